@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/dynamic_bitset.hpp>
+#include <boost/shared_array.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "Exception.h"
+#include "Phenotype.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The per-subject scores of one trait: a case/control phenotype whose
+// threshold is 0, so a score at or above 0 counts as a case.
+class Score : public CaseCtrlPhenotype {
+public:
+    Score(const std::string& name, boost::shared_ptr<const NameIdxMap> subjects, boost::shared_array<float> values,
+          const boost::dynamic_bitset<>& missing);
+
+    // Positive score mass over negative score mass; throws
+    // ScoresLackPolymorphismException when either side is below 1e-6.
+    float ratio() const;
+
+private:
+    // The scores never change, so the two sums are taken once.
+    float positiveSum_;
+    float negativeSum_;
+};
+
+// The covariate phenotypes, in their order in the data.
+struct Covariate {
+    std::vector<boost::shared_ptr<Phenotype>> covariates;
+};
+
+GWAS_EXCEPTION_CLASS(TooFewSubjectsException, Exception);
+GWAS_EXCEPTION_CLASS(ScoresLackPolymorphismException, Exception);
+
+} // namespace Vorq
+} // namespace Gwas

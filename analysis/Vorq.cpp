@@ -1,0 +1,131 @@
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <boost/format.hpp>
+
+#include "CudaDevConf.h"
+#include "CudaRuntime.h"
+#include "GeneralExceptions.h"
+#include "ProgramOptions.h"
+
+using Gwas::Vorq::programOptions;
+
+namespace {
+
+bool useCpu = false;
+std::vector<Gwas::Vorq::CudaDevConf> cudaDevConfs;
+unsigned int fromDim = 0;
+unsigned int toDim = 0;
+
+bool given(const char* name) {
+    return programOptions.count(name) > 0;
+}
+
+void throwNoHostMemoryException() {
+    Gwas::NoHostMemoryException e;
+    BOOST_THROW_EXCEPTION(e);
+}
+
+void seedRandomNumberGenerator() {
+    if (given("seed")) {
+        std::srand(programOptions["seed"].as<unsigned int>());
+    } else {
+        std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    }
+}
+
+void detectCudaDevices() {
+    int count = 0;
+    switch (Gwas::Vorq::getCudaDeviceCount(&count)) {
+    case Gwas::Vorq::cudaSuccess:
+        if (count == 0) {
+            // A runtime that reports no error and no device: use the CPU.
+            std::cerr << "No available CUDA GPU is detected, use CPU for computation" << std::endl;
+            return;
+        }
+        useCpu = false;
+        if (count == 1) {
+            std::cout << "1 CUDA GPU is detected." << std::endl;
+        } else {
+            std::cout << boost::format("%1% CUDA GPUs are detected.") % count << std::endl;
+        }
+        for (int i = 0; i < count; ++i) {
+            Gwas::Vorq::CudaDevConf conf;
+            conf.devIdx = i;
+            cudaDevConfs.push_back(conf);
+        }
+        break;
+    case Gwas::Vorq::cudaErrorInsufficientDriver:
+        std::cerr << "No CUDA driver can be loaded to detect if there's any CUDA GPU, "
+                  << "use CPU for computation" << std::endl;
+        break;
+    case Gwas::Vorq::cudaErrorNoDevice:
+        std::cerr << "No available CUDA GPU is detected, use CPU for computation" << std::endl;
+        break;
+    default:
+        break;
+    }
+}
+
+void selectComputeDevices() {
+    useCpu = true;
+    if (given("cpu")) {
+        std::cout << "Use CPU for computation" << std::endl;
+        return;
+    }
+    if (!given("dev")) {
+        detectCudaDevices();
+        return;
+    }
+    useCpu = false;
+    const std::vector<int>& devices = programOptions["dev"].as<std::vector<int>>();
+    for (std::size_t k = 0; k < devices.size(); ++k) {
+        Gwas::Vorq::CudaDevConf conf;
+        conf.devIdx = devices[k];
+        if (given("blocks")) {
+            conf.numBlocks = programOptions["blocks"].as<std::vector<unsigned int>>()[k];
+        }
+        if (given("threads")) {
+            const unsigned int threads = programOptions["threads"].as<std::vector<unsigned int>>()[k];
+            if (threads != 0) {
+                conf.numThreads = threads;
+            }
+        }
+        cudaDevConfs.push_back(conf);
+    }
+}
+
+void setScanDimensions() {
+    if (given("dim")) {
+        fromDim = toDim = programOptions["dim"].as<unsigned int>();
+    } else {
+        fromDim = programOptions["from-dim"].as<unsigned int>();
+        toDim = programOptions["to-dim"].as<unsigned int>();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::set_new_handler(throwNoHostMemoryException);
+        Gwas::Vorq::initProgramOptions(argc, argv);
+        seedRandomNumberGenerator();
+        selectComputeDevices();
+        setScanDimensions();
+        std::cout.precision(2);
+        return 0;
+    } catch (const boost::exception& e) {
+        Gwas::reportErrorAndExit(e);
+    } catch (const std::exception& e) {
+        std::cerr << "An exception has occurred: " << e.what() << std::endl;
+        return 1;
+    } catch (...) {
+        std::cerr << "An unknown exception has occurred." << std::endl;
+        return 1;
+    }
+}

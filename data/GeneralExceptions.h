@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Exception.h"
+
+namespace Gwas {
+
+GWAS_EXCEPTION_CLASS(ItemDuplicatedException, ItemException);
+GWAS_EXCEPTION_CLASS(NumItemsException, ItemException);
+GWAS_EXCEPTION_CLASS(NoItemException, ItemException);
+GWAS_EXCEPTION_CLASS(ItemInconsistentException, ItemException);
+GWAS_EXCEPTION_CLASS(FileNotOpenedException, Exception);
+GWAS_EXCEPTION_CLASS(FileEmptyException, Exception);
+GWAS_EXCEPTION_CLASS(UnexpectedEofException, Exception);
+GWAS_EXCEPTION_CLASS(FileNotCreatedException, Exception);
+GWAS_EXCEPTION_CLASS(NoHostMemoryException, Exception);
+GWAS_EXCEPTION_CLASS(SnpNotFoundException, Exception);
+GWAS_EXCEPTION_CLASS(CudaDeviceMemAllocException, CudaException);
+GWAS_EXCEPTION_CLASS(CudaDeviceInvalidException, CudaException);
+GWAS_EXCEPTION_CLASS(CudaDeviceSetOnActiveProcessException, CudaException);
+GWAS_EXCEPTION_CLASS(FailedToSetCudaDeviceException, CudaException);
+GWAS_EXCEPTION_CLASS(CudaZeroCopyNotSupportedException, CudaException);
+
+// An output file whose writing failed part-way (a full disk, a lost device):
+// the run must not end as if the file were complete.
+GWAS_EXCEPTION_CLASS(FileNotWrittenException, Exception);
+// An output file that would overwrite an input file or another output file of
+// the same run.
+GWAS_EXCEPTION_CLASS(OutputFileConflictException, Exception);
+
+} // namespace Gwas

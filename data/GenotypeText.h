@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <boost/tuple/tuple.hpp>
+
+namespace Gwas {
+
+namespace Utility {
+class TextFile;
+}
+
+// Converts between the genotype tokens of a file and the 2-bit codes.
+class GenotypeText {
+public:
+    virtual ~GenotypeText() = default;
+    // Called at the start of each genotype row, after the row's name.
+    virtual void newRow() {}
+    // The code 0 to 3 of the next genotype of the current row.
+    virtual unsigned char nextVal(Utility::TextFile& file) = 0;
+    // The token that writes this code for this SNP.
+    virtual std::string text(unsigned char code, unsigned int snpIdx) const = 0;
+};
+
+// Pairs of allele characters; learns each SNP's two alleles in the order met.
+class AlleleFormGenotypeText : public GenotypeText {
+public:
+    std::string text(unsigned char code, unsigned int snpIdx) const override;
+
+protected:
+    // Per SNP index its first and second allele; '0' is not yet known.
+    std::vector<std::pair<char, char>> alleles_;
+};
+
+// One row per SNP: each row teaches one SNP's alleles.
+class SnpRowAlleleFormGenotypeText final : public AlleleFormGenotypeText {
+public:
+    void newRow() override;
+    unsigned char nextVal(Utility::TextFile& file) override;
+};
+
+// One row per subject: every row walks the whole allele list.
+class SubjectRowAlleleFormGenotypeText final : public AlleleFormGenotypeText {
+public:
+    SubjectRowAlleleFormGenotypeText() : cursor_(0) {}
+    void newRow() override;
+    unsigned char nextVal(Utility::TextFile& file) override;
+
+private:
+    std::size_t cursor_;
+};
+
+// Three code texts; any other token is a missing genotype.
+class NonAlleleFormGenotypeText final : public GenotypeText {
+public:
+    explicit NonAlleleFormGenotypeText(const boost::tuple<std::string, std::string, std::string>& codes);
+    unsigned char nextVal(Utility::TextFile& file) override;
+    std::string text(unsigned char code, unsigned int snpIdx) const override;
+
+    bool subjectRows() const { return subjectRows_; }
+    void setSubjectRows(bool subjectRows) { subjectRows_ = subjectRows; }
+
+private:
+    boost::tuple<std::string, std::string, std::string> codes_;
+    bool subjectRows_;
+};
+
+} // namespace Gwas
+
+namespace DataInternal {
+
+// The two allele characters of the next genotype of the current line.
+std::pair<char, char> readAllelePair(Gwas::Utility::TextFile& file);
+
+// The code of a pair of alleles; learns the SNP's alleles on the way.
+unsigned char genotypeInt(const std::pair<char, char>& genotype, std::pair<char, char>& alleles);
+
+} // namespace DataInternal

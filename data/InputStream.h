@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Gwas {
+namespace Utility {
+
+// White space as the C library's isspace sees it in the C locale.
+inline bool isSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A file read through a large buffer, with the one-character put-back that the
+// readers need. Reading real genotype files byte by byte through a formatted
+// stream is far too slow; this reads a block per system call and lets the
+// token readers scan the buffer directly.
+class InputStream {
+public:
+    static const int endOfFile = -1;
+
+    explicit InputStream(const char* fileName);
+    ~InputStream();
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // False once a read has met the end of the file; seek() clears it.
+    bool good() const { return !atEnd_; }
+
+    int get() {
+        if (cur_ == end_ && !refill_(cur_)) {
+            return endOfFile;
+        }
+        return static_cast<unsigned char>(*cur_++);
+    }
+
+    int peek() {
+        if (cur_ == end_ && !refill_(cur_)) {
+            return endOfFile;
+        }
+        return static_cast<unsigned char>(*cur_);
+    }
+
+    // Puts back the character that the last successful get() returned.
+    void unget() { --cur_; }
+
+    // Skips white space other than a newline. Returns false, with the newline
+    // left in the stream, when the line has no token left.
+    bool skipBlanks();
+
+    // The next token of the current line (see readToken); the view is valid
+    // until the next read from the stream.
+    bool readTokenView(std::string_view& token);
+
+    // Skips to just after the next newline and returns true, or to the end of
+    // the file and returns false.
+    bool skipLine();
+
+    std::uint64_t tell() const { return bufferPos_ + static_cast<std::uint64_t>(cur_ - buffer_.data()); }
+    void seek(std::uint64_t pos);
+
+private:
+    // Reads more of the file, keeping the bytes from keepFrom on; returns false
+    // (and sets the end state) when nothing more could be read.
+    bool refill_(const char* keepFrom);
+
+    int fd_;
+    std::vector<char> buffer_;
+    const char* cur_;
+    const char* end_;
+    std::uint64_t bufferPos_; // file offset of buffer_[0]
+    bool atEnd_;
+};
+
+} // namespace Utility
+} // namespace Gwas

@@ -1,0 +1,115 @@
+#include "NameIdxMap.h"
+
+#include <string_view>
+
+#include "GeneralExceptions.h"
+#include "Utility.h"
+
+using Gwas::NameIdxMap;
+
+namespace DataInternal {
+
+boost::shared_ptr<NameIdxMap> buildNameIdxMap(const std::vector<std::string>& names, const char* itemType) {
+    if (names.empty()) {
+        Gwas::NoItemException e;
+        e << Gwas::TagItemType(itemType);
+        BOOST_THROW_EXCEPTION(e);
+    }
+    boost::shared_ptr<NameIdxMap> map(new NameIdxMap);
+    for (std::uint64_t k = 0; k < names.size(); ++k) {
+        if (!map->insert(NameIdxMap::value_type(names[k], k)).second) {
+            Gwas::ItemDuplicatedException e;
+            e << Gwas::TagItem(names[k]) << Gwas::TagItemType(itemType);
+            BOOST_THROW_EXCEPTION(e);
+        }
+    }
+    return map;
+}
+
+boost::shared_ptr<NameIdxMap> readNameIdxMap(Gwas::Utility::TextFile& file, const char* itemType, bool dropLast) {
+    try {
+        std::vector<std::string> names;
+        std::string token;
+        while (Gwas::Utility::readToken(file.stream, token)) {
+            names.push_back(token);
+        }
+        if (dropLast && !names.empty()) {
+            names.pop_back();
+        }
+        return buildNameIdxMap(names, itemType);
+    } catch (Gwas::Exception& e) {
+        e << Gwas::TagLineNo(file.lineNo);
+        throw;
+    }
+}
+
+boost::shared_ptr<NameIdxMap> peekNameIdxMap(Gwas::Utility::TextFile& file, const char* itemType,
+                                             const char* endMarker, std::uint64_t column) {
+    try {
+        file.mark();
+        std::vector<std::string> names;
+        std::string_view token;
+        while (file.skipSpaces()) {
+            file.stream.readTokenView(token);
+            if (endMarker && token == endMarker) {
+                break;
+            }
+            for (std::uint64_t i = 0; i < column; ++i) {
+                if (!file.stream.readTokenView(token)) {
+                    Gwas::NoItemException e;
+                    e << Gwas::TagItemType(itemType);
+                    BOOST_THROW_EXCEPTION(e);
+                }
+            }
+            names.emplace_back(token);
+            file.skipRestOfLine();
+        }
+        file.rewind();
+        return buildNameIdxMap(names, itemType);
+    } catch (Gwas::Exception& e) {
+        e << Gwas::TagLineNo(file.lineNo);
+        throw;
+    }
+}
+
+void checkConsistency(const std::set<std::string>& expected, const std::string& expectedSrc,
+                      const std::set<std::string>& actual, const std::string& actualSrc, const std::string& itemType,
+                      const std::string& itemTypePlural) {
+    try {
+        if (expected.size() != actual.size()) {
+            Gwas::NumItemsException e;
+            BOOST_THROW_EXCEPTION(e);
+        }
+        for (const std::string& name : actual) {
+            if (!expected.count(name)) {
+                Gwas::ItemInconsistentException e;
+                e << Gwas::TagItem(name);
+                BOOST_THROW_EXCEPTION(e);
+            }
+        }
+    } catch (Gwas::Exception& e) {
+        e << Gwas::TagItemType(itemType) << Gwas::TagItemTypePlural(itemTypePlural)
+          << Gwas::TagExpectedNumItems(expected.size()) << Gwas::TagExpectedItemsSrc(expectedSrc)
+          << Gwas::TagActualNumItems(actual.size()) << Gwas::TagActualItemsSrc(actualSrc);
+        throw;
+    }
+}
+
+std::vector<std::string> namesInIndexOrder(const NameIdxMap& map) {
+    std::vector<std::string> names;
+    names.reserve(map.size());
+    for (const auto& entry : map.right) {
+        names.push_back(entry.second);
+    }
+    return names;
+}
+
+std::set<std::string> nameSet(const NameIdxMap& map) {
+    std::set<std::string> names;
+    for (const auto& entry : map.left) {
+        names.insert(names.end(), entry.first);
+    }
+    return names;
+}
+
+} // namespace DataInternal

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Gwas {
+
+// A file that a run reads or writes, with the file-type word of the messages.
+struct FileRole {
+    std::string name;
+    std::string type;
+};
+
+// Refuses, before anything is written, an output file that is the same file
+// as an input file or as another output file of the run (the same path after
+// resolution, or the same existing file through another name).
+void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<FileRole>& outputs);
+
+// Throws FileNotWrittenException when the stream has failed: a write that did
+// not reach the file must not end as a complete run.
+void checkWritten(const std::ostream& out, const FileRole& file);
+
+// Flushes and closes the file, then checks that every write reached it.
+void closeWritten(std::ofstream& out, const FileRole& file);
+
+} // namespace Gwas

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+#include <boost/shared_array.hpp>
+
+namespace Gwas {
+
+// Chromosome (0 to 255, 0 when unknown) and base-pair position per SNP index.
+struct SnpLocations {
+    SnpLocations() = default;
+    explicit SnpLocations(std::size_t n) : chrs(new unsigned char[n]), bps(new unsigned int[n]) {}
+
+    boost::shared_array<unsigned char> chrs;
+    boost::shared_array<unsigned int> bps;
+};
+
+} // namespace Gwas
