@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <boost/format.hpp>
+
 namespace Gwas {
 namespace Vorq {
 
@@ -33,6 +35,14 @@ std::string TooFewSubjectsException::message_() const {
 std::string ScoresLackPolymorphismException::message_() const {
     return "Scores lack polymorthism, SNP effect is too small, either all the scores are positive or all the scores "
            "are negative.";
+}
+
+std::string ScoresNotComputableException::message_() const {
+    const std::string& reason = required<TagScoresFailure>();
+    if (const std::string* trait = find<TagPhenoName>()) {
+        return (boost::format("The scores of trait '%s' cannot be computed: %s") % *trait % reason).str();
+    }
+    return "The scores cannot be computed: " + reason;
 }
 
 } // namespace Vorq

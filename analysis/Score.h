@@ -35,8 +35,14 @@ struct Covariate {
     std::vector<boost::shared_ptr<Phenotype>> covariates;
 };
 
+// Why the scores of a trait cannot be computed as finite numbers.
+typedef boost::error_info<struct TagScoresFailureTag, std::string> TagScoresFailure;
+
 GWAS_EXCEPTION_CLASS(TooFewSubjectsException, Exception);
 GWAS_EXCEPTION_CLASS(ScoresLackPolymorphismException, Exception);
+// Scores that would not be finite; the trait's name (TagPhenoName) is
+// attached where it is known.
+GWAS_EXCEPTION_CLASS(ScoresNotComputableException, Exception);
 
 } // namespace Vorq
 } // namespace Gwas

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Exception.h"
+#include "Score.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The numerical operation that did not converge.
+typedef boost::error_info<struct TagMathOperationTag, std::string> TagMathOperation;
+
+GWAS_EXCEPTION_CLASS(TooManyIterationsException, Exception);
+
+const std::uint64_t maxLogitIterations = 20000;
+
+// Residuals of a logistic regression of case status (y > 0.5) on the
+// covariates, fitted by Newton-Raphson on standardised covariates. Data
+// without a finite fit (no cases or no controls, a constant covariate,
+// collinear covariates) raise ScoresNotComputableException. The limit
+// on the iterations is a parameter only so that its rule can be checked.
+void calcLogitScores(const float* y, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
+                     std::uint64_t numCovariates, std::uint64_t maxIterations = maxLogitIterations);
+
+// Residuals of a least-squares regression of the values on the covariates,
+// through the pseudo-inverse of the normal equations.
+void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
+                      std::uint64_t numCovariates);
+
+} // namespace Vorq
+} // namespace Gwas

@@ -1,0 +1,254 @@
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScoreFactory.h"
+#include "ScoreTestData.h"
+
+using Gwas::Vorq::Covariate;
+using Gwas::Vorq::Score;
+using Gwas::Vorq::ScoreFactory;
+using ScoreTestData::caseCtrl;
+using ScoreTestData::covariates;
+using ScoreTestData::quantitative;
+
+namespace {
+
+// A case file written by tests/data/scores/reference.R.
+struct ReferenceCase {
+    std::string kind;
+    std::size_t numCovariates = 0;
+    double scale = 0.0;
+    std::vector<float> trait;
+    std::vector<std::vector<float>> covariates;
+    std::vector<double> expected;
+};
+
+ReferenceCase readReferenceCase(const std::string& name) {
+    std::ifstream file(std::string(TEST_DATA_DIR) + "/scores/" + name + ".txt");
+    ReferenceCase c;
+    file >> c.kind >> c.numCovariates >> c.scale;
+    c.covariates.resize(c.numCovariates);
+    float value = 0.0f;
+    while (file >> value) {
+        c.trait.push_back(value);
+        for (auto& column : c.covariates) {
+            file >> value;
+            column.push_back(value);
+        }
+        double expected = 0.0;
+        file >> expected;
+        c.expected.push_back(expected);
+    }
+    return c;
+}
+
+std::unique_ptr<Score> create(const Covariate& covariates, const Gwas::Phenotype& trait) {
+    return std::unique_ptr<Score>(ScoreFactory::create(covariates, trait));
+}
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Gwas::Exception& e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+} // namespace
+
+// Least squares: the single-precision fitted value is summed from p rounded
+// terms, so with the subtraction from the trait value 2p roundings of half an
+// ulp each, every one at most half FLT_EPSILON times the scale of the case.
+// Logistic: one rounding of a value below 1. Both stay within p float ulps of
+// the scale (p = covariates + 1); the double-precision fits add far less.
+TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
+    const char* const names[] = {
+        "linear-one-covariate",        "linear-several-covariates",   "linear-large-scale",
+        "linear-identical-covariates", "linear-collinear-covariates", "linear-constant-covariate",
+        "logistic-one-covariate",      "logistic-several-covariates", "logistic-large-scale",
+        "logistic-unbalanced",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const ReferenceCase c = readReferenceCase(name);
+        ASSERT_GT(c.expected.size(), c.numCovariates + 1);
+        const boost::shared_ptr<Gwas::Phenotype> trait =
+            c.kind == "logistic" ? caseCtrl("t", c.trait, 0.5f) : quantitative("t", c.trait);
+        const std::unique_ptr<Score> score = create(covariates(c.covariates), *trait);
+        const double tolerance = (c.numCovariates + 1) * FLT_EPSILON * c.scale;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_NEAR(score->values()[i], c.expected[i], tolerance) << "subject " << i;
+        }
+    }
+}
+
+// Fits whose scores are known without a reference tool.
+TEST(ScoreFactoryTest, KnownFits) {
+    struct Row {
+        const char* what;
+        boost::shared_ptr<Gwas::Phenotype> trait;
+        std::vector<std::vector<float>> covariates;
+        std::vector<float> expected;
+        float tolerance;
+    };
+    const Row rows[] = {
+        {"two covariates need four subjects (least squares); an exact fit leaves nothing",
+         quantitative("t", {2.0f, 5.0f, 7.0f, 8.0f}),
+         {{1, 2, 3, 4}, {1, 0, 0, 1}},
+         {0, 0, 0, 0},
+         1e-5f},
+        {"two covariates need four subjects (logistic); no covariate tells the groups apart, so the slopes are 0",
+         caseCtrl("t", {1, 0, 0, 1}, 0.5f),
+         {{1, 1, 2, 2}, {1, 2, 1, 2}},
+         {0.5f, -0.5f, -0.5f, 0.5f},
+         1e-6f},
+        {"equal covariate means of cases and of all subjects: every score is c - D/n",
+         caseCtrl("t", {2, 1, 1, 1, 2, 1}, 1.5f),
+         {{1, 1, 2, 2, 3, 3}},
+         {2.0f / 3, -1.0f / 3, -1.0f / 3, -1.0f / 3, 2.0f / 3, -1.0f / 3},
+         1e-6f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::unique_ptr<Score> score = create(covariates(row.covariates), *row.trait);
+        for (std::size_t i = 0; i < row.expected.size(); ++i) {
+            EXPECT_NEAR(score->values()[i], row.expected[i], row.tolerance) << "subject " << i;
+        }
+    }
+}
+
+// The covariate separates cases from controls, so the fit drives the linear
+// predictor of the outlier beyond the range of e^eta: its probability is 1.
+TEST(ScoreFactoryTest, OverflowingLinearPredictorGivesProbabilityOne) {
+    const std::unique_ptr<Score> score = create(covariates({{0, 1, 2, 1000}}), *caseCtrl("t", {0, 0, 1, 1}, 0.5f));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(score->values()[i], 0.0f, 1e-8f) << "subject " << i;
+    }
+    EXPECT_EQ(score->values()[3], 0.0f);
+}
+
+// Without covariates a score is the value minus the single-precision mean, so
+// the two sides balance and the ratio is -1 up to rounding. A missing value
+// enters with the value the reader filled in.
+TEST(ScoreFactoryTest, WithoutCovariatesScoresAreDeviationsFromTheMean) {
+    const boost::shared_ptr<Gwas::Phenotype> filledIn = quantitative("filled-in", {10.0f, 12.0f, 11.0f, 17.0f});
+    boost::dynamic_bitset<> missing(4);
+    missing[2] = true;
+    const boost::shared_ptr<Gwas::Phenotype> traits[] = {
+        quantitative("height", {1.5f, 2.25f, -0.75f, 3.0f, 0.1f}),
+        caseCtrl("status", {2, 1, 1, 2, 2, 1, 1}, 1.5f),
+        boost::make_shared<Gwas::Phenotype>("filled-in", filledIn->subjects(), filledIn->values(), missing),
+    };
+    for (const auto& trait : traits) {
+        SCOPED_TRACE(trait->name());
+        const std::size_t n = trait->missing().size();
+        const std::unique_ptr<Score> score(ScoreFactory::create(*trait));
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += trait->values()[i];
+        }
+        const float mean = sum / static_cast<float>(n);
+        double scoreSum = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(score->values()[i], trait->values()[i] - mean) << "subject " << i;
+            scoreSum += score->values()[i];
+        }
+        EXPECT_NEAR(scoreSum, 0.0, 1e-5);
+        EXPECT_NEAR(score->ratio(), -1.0f, 1e-5f);
+    }
+}
+
+TEST(ScoreFactoryTest, ScoreKeepsTheTraitsNameSubjectsAndMissingBitsWithThresholdZero) {
+    boost::shared_ptr<Gwas::Phenotype> trait = quantitative("bmi", {20, 25, 30, 22});
+    boost::dynamic_bitset<> missing(4);
+    missing[2] = true;
+    trait = boost::make_shared<Gwas::Phenotype>("bmi", trait->subjects(), trait->values(), missing);
+    const std::unique_ptr<Score> scores[] = {
+        std::unique_ptr<Score>(ScoreFactory::create(*trait)),
+        create(covariates({{1, 2, 4, 3}}), *trait),
+    };
+    for (const auto& score : scores) {
+        EXPECT_EQ(score->name(), "bmi");
+        EXPECT_EQ(score->subjects(), trait->subjects());
+        EXPECT_EQ(score->missing(), missing);
+        EXPECT_EQ(score->threshold(), 0.0f);
+        EXPECT_NE(score->values(), trait->values());
+    }
+}
+
+TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) {
+    const float huge = 3e38f;
+    struct Row {
+        const char* what;
+        std::function<void()> action;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"two covariates, three subjects",
+         [] {
+             create(covariates({{1, 2, 3}, {3, 1, 2}}), *quantitative("t", {1, 2, 3}));
+         },
+         "There're too few subjects,  the number of subjects should be two more than the number of covariates."},
+        {"no cases",
+         [] {
+             create(covariates({{1, 2, 3}}), *caseCtrl("affected", {0, 0, 0}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the trait has no cases, so the logistic regression "
+         "has no solution."},
+        {"no controls",
+         [] {
+             create(covariates({{1, 2, 3}}), *caseCtrl("affected", {1, 1, 1}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the trait has no controls, so the logistic regression "
+         "has no solution."},
+        {"covariate without spread",
+         [] {
+             create(covariates({{1, 2, 3, 4}, {5, 5, 5, 5}}), *caseCtrl("affected", {1, 0, 0, 1}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariate '#c2' has the same value for every "
+         "subject."},
+        {"identical covariates",
+         [] {
+             create(covariates({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}), *caseCtrl("affected", {1, 0, 1, 0, 0}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
+         "regression meets a singular system."},
+        {"collinear covariates, equal only up to single-precision rounding",
+         [] {
+             const std::vector<float> x = {9.1f, 12.7f, 7.3f, 10.9f, 8.2f, 11.4f, 13.3f, 6.6f};
+             std::vector<float> y;
+             for (float v : x) {
+                 y.push_back(0.1f * v - 7.0f);
+             }
+             create(covariates({x, y}), *caseCtrl("affected", {1, 0, 1, 0, 0, 1, 1, 0}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
+         "regression meets a singular system."},
+        {"least-squares residual beyond single precision",
+         [huge] {
+             create(covariates({{1, 2, 1, 2, 1, 2, 1}}),
+                    *quantitative("weight", {huge, huge, huge, huge, huge, huge, -huge}));
+         },
+         "The scores of trait 'weight' cannot be computed: a score is beyond the range of single-precision "
+         "numbers."},
+        {"sum beyond single precision without covariates",
+         [huge] {
+             std::unique_ptr<Score>(ScoreFactory::create(*quantitative("weight", {huge, huge, -huge})));
+         },
+         "The scores of trait 'weight' cannot be computed: a score is beyond the range of single-precision "
+         "numbers."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(messageOf(row.action), row.message);
+    }
+}
