@@ -180,7 +180,11 @@ using Gwas::Vorq::programOptions;
 
 void parseCommandLine(int argc, char** argv) {
     const po::options_description description = Gwas::Vorq::describeOptions();
-    po::store(po::parse_command_line(argc, argv, description), programOptions);
+    // Declaring that no positional argument is taken makes the parser refuse a
+    // stray one instead of dropping it unseen.
+    const po::positional_options_description noPositionalArguments;
+    po::store(po::command_line_parser(argc, argv).options(description).positional(noPositionalArguments).run(),
+              programOptions);
     po::notify(programOptions);
     if (argc == 1 || given("help")) {
         std::cout << description << std::endl;
