@@ -10,9 +10,9 @@
 namespace Gwas {
 namespace Vorq {
 
-// The trait's score ratio, asked of the score once and only when a cell first
-// needs it, so that scores lacking polymorphism fail exactly where the
-// labelling rules consult the ratio.
+// The trait's score ratio, asked of the score once, and only for the first
+// combination with a cell whose label needs it: scores lacking polymorphism
+// fail just where the labelling rules first consult the ratio.
 class LazyScoreRatio {
 public:
     explicit LazyScoreRatio(const Score& score) : score_(score), known_(false), value_(0.0f) {}
@@ -64,11 +64,9 @@ public:
             table[prefix[i] + lastWeight * lastCodes[i]] += scores[i];
         }
     }
-    // The table: cell c of a partition's cases at blockStart(partition) + c,
-    // of its controls sideStride() further on.
     float* table() { return sums_.data(); }
-    // Where the case block of a partition begins; its control block follows
-    // sideStride() further on.
+    // Where the cells of a partition's cases begin in the table; its
+    // controls' cells follow sideStride() further on.
     std::size_t blockStart(std::uint32_t partition) const { return 2 * blockSize_ * partition; }
     std::size_t sideStride() const { return blockSize_; }
 

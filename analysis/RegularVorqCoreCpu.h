@@ -17,7 +17,8 @@ public:
 
 private:
     // The genotype of data_ in its subject order, laid out once per bundle
-    // and reused by every dimension scanned on it.
+    // (the driver gives a new bundle for other data) and reused by every
+    // dimension scanned on it.
     const SubjectOrderedGenotype& orderedGenotype_();
 
     boost::shared_ptr<ComputeCoreData> laidOutData_;

@@ -28,6 +28,9 @@ enum class ScoreKind {
     CenteredBinary,
     // No negative mass anywhere: the ratio is never consulted.
     NonNegative,
+    // Scores of a few 1e-7, so that cell sums fall on both sides of the
+    // 1e-6 thresholds, which are compared in double precision.
+    NearThreshold,
 };
 
 struct CrossCheckCase {
@@ -70,6 +73,9 @@ std::vector<float> randomScores(TestRandom& random, std::uint32_t count, ScoreKi
         case ScoreKind::NonNegative:
             score = static_cast<float>(random.next(50)) / 7.0f;
             break;
+        case ScoreKind::NearThreshold:
+            score = (static_cast<float>(random.next(9)) - 4.0f) * 2.5e-7f;
+            break;
         }
     }
     if (kind == ScoreKind::CenteredBinary) {
@@ -108,14 +114,19 @@ struct RandomScan {
     boost::shared_ptr<Gwas::Vorq::ComputeCoreData> bundle;
 };
 
-class CpuCoreCrossCheckTest : public ::testing::TestWithParam<CrossCheckCase> {};
+class CpuCoreCrossCheckTest : public ::testing::TestWithParam<CrossCheckCase> {
+protected:
+    CpuCoreCrossCheckTest()
+        : c(GetParam()), random(c.seed), scan(c, random),
+          genotype(*scan.data->genotype, scan.bundle->shuffleMap, c.numSubjects) {}
+
+    const CrossCheckCase& c;
+    TestRandom random;
+    RandomScan scan;
+    const Gwas::Vorq::SubjectOrderedGenotype genotype;
+};
 
 TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
-    const CrossCheckCase& c = GetParam();
-    TestRandom random(c.seed);
-    RandomScan scan(c, random);
-    const Gwas::Vorq::SubjectOrderedGenotype genotype(*scan.data->genotype, scan.bundle->shuffleMap,
-                                                      c.numSubjects);
     Gwas::Vorq::CombinationTrainer trainer(*scan.bundle, genotype, c.numPartitions, c.dim);
     Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, c.numSnps);
     while (generator.next()) {
@@ -129,11 +140,6 @@ TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
 }
 
 TEST_P(CpuCoreCrossCheckTest, TestingAccuraciesEqualTheReference) {
-    const CrossCheckCase& c = GetParam();
-    TestRandom random(c.seed);
-    RandomScan scan(c, random);
-    const Gwas::Vorq::SubjectOrderedGenotype genotype(*scan.data->genotype, scan.bundle->shuffleMap,
-                                                      c.numSubjects);
     Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, c.numSnps);
     while (generator.next()) {
         const SnpCombination combination(generator.combination(), generator.combination() + c.dim);
@@ -145,9 +151,6 @@ TEST_P(CpuCoreCrossCheckTest, TestingAccuraciesEqualTheReference) {
 }
 
 TEST_P(CpuCoreCrossCheckTest, CvcsAccuraciesAndPValuesEqualTheReference) {
-    const CrossCheckCase& c = GetParam();
-    TestRandom random(c.seed);
-    RandomScan scan(c, random);
     Gwas::Vorq::RegularVorqCoreCpu core;
     core.data_ = scan.bundle;
     core.numPartitions_ = c.numPartitions;
@@ -193,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCheckCase{"TriplesPairwise", 19, 7, 44, 4, 3, 1, true, 0, 5, ScoreKind::CenteredBinary, 20},
         CrossCheckCase{"TriplesDistanceSelectFour", 20, 9, 36, 6, 3, 4, false, 1500, 10,
                        ScoreKind::CenteredBinary, 15},
-        CrossCheckCase{"NonNegativeScores", 21, 8, 30, 5, 2, 2, false, 0, 5, ScoreKind::NonNegative, 20}),
+        CrossCheckCase{"NonNegativeScores", 21, 8, 30, 5, 2, 2, false, 0, 5, ScoreKind::NonNegative, 20},
+        CrossCheckCase{"SinglesNearThreshold", 22, 10, 60, 3, 1, 2, false, 0, 5, ScoreKind::NearThreshold, 30},
+        CrossCheckCase{"PairsNearThreshold", 23, 8, 50, 4, 2, 1, false, 0, 5, ScoreKind::NearThreshold, 30}),
     [](const ::testing::TestParamInfo<CrossCheckCase>& info) { return std::string(info.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {
