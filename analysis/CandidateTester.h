@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CellSums.h"
+#include "ComputeCoreData.h"
+#include "SnpCombination.h"
+#include "SubjectOrderedGenotype.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The testing accuracy of one candidate under any assignment of scores to
+// subjects: the genotype cells of the subjects are found once and reused by
+// every permutation, which only moves the scores.
+class CandidateTester {
+public:
+    CandidateTester(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
+                    std::uint32_t numPartitions, const SnpCombination& candidate);
+
+    // scoresBySubject: one score per subject, in subject index order.
+    float testAccuracy(const float* scoresBySubject);
+
+private:
+    const std::uint32_t* order_;
+    CellSums sums_;
+    // The block start of each position's partition plus its cell.
+    std::vector<std::size_t> cellIndex_;
+    LazyScoreRatio ratio_;
+};
+
+} // namespace Vorq
+} // namespace Gwas

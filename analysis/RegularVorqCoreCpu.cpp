@@ -1,0 +1,93 @@
+#include "RegularVorqCoreCpu.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "CandidateTester.h"
+#include "CombinationTrainer.h"
+#include "RandomShuffle.h"
+#include "SelectedList.h"
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+CvcMap calcCvcMap(const std::vector<SelectedList>& lists) {
+    CvcMap cvcs;
+    for (const SelectedList& list : lists) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            ++cvcs[list.combination(i)];
+        }
+    }
+    return cvcs;
+}
+
+// Changes which score each subject carries; pairs exchange the scores of
+// subjects 2m and 2m + 1 of the input order.
+void permute(std::vector<float>& scores, bool isPairwise) {
+    if (isPairwise) {
+        for (std::size_t j = 0; j + 1 < scores.size(); j += 2) {
+            if (std::rand() % 2 != 0) {
+                std::swap(scores[j], scores[j + 1]);
+            }
+        }
+    } else {
+        randomShuffle(scores.data(), scores.size());
+    }
+}
+
+} // namespace
+
+const SubjectOrderedGenotype& RegularVorqCoreCpu::orderedGenotype_() {
+    if (!laidOutGenotype_ || laidOutData_ != data_) {
+        laidOutGenotype_.reset();
+        laidOutGenotype_.reset(new SubjectOrderedGenotype(*data_->genotype, data_->shuffleMap, data_->numSubjects()));
+        laidOutData_ = data_;
+    }
+    return *laidOutGenotype_;
+}
+
+CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
+    const std::uint32_t dim = generator.dim();
+    CombinationTrainer trainer(*data_, orderedGenotype_(), numPartitions_, dim);
+    std::vector<SelectedList> lists(numPartitions_, SelectedList(numSelEachTrain_, dim));
+    while (generator.next()) {
+        const std::uint32_t* combination = generator.combination();
+        if (data_->snpsTooClose(combination, dim, shortestSnpDist_)) {
+            continue;
+        }
+        const float* values = trainer.trainingValues(combination);
+        for (std::uint32_t p = 0; p < numPartitions_; ++p) {
+            lists[p].offer(combination, values[p]);
+        }
+        trainingProgress_->advance(1);
+    }
+    return calcCvcMap(lists);
+}
+
+std::vector<TestResult> RegularVorqCoreCpu::test(const std::vector<SnpCombination>& candidates) {
+    const float* scores = data_->score->values().get();
+    // One chain of permutations runs through all candidates.
+    std::vector<float> permuted(scores, scores + data_->numSubjects());
+    std::vector<TestResult> results;
+    results.reserve(candidates.size());
+    for (const SnpCombination& candidate : candidates) {
+        CandidateTester tester(*data_, orderedGenotype_(), numPartitions_, candidate);
+        const float observed = tester.testAccuracy(scores);
+        testingProgress_->advance(1);
+        double count = 0.0;
+        for (std::uint32_t k = 0; k < numPermutations_; ++k) {
+            permute(permuted, isPairwise_);
+            if (tester.testAccuracy(permuted.data()) >= observed) {
+                count += 1.0;
+            }
+            testingProgress_->advance(1);
+        }
+        results.push_back(TestResult{observed, count / numPermutations_});
+    }
+    return results;
+}
+
+} // namespace Vorq
+} // namespace Gwas

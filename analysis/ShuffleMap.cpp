@@ -1,0 +1,57 @@
+#include "ShuffleMap.h"
+
+#include <utility>
+
+#include "RandomShuffle.h"
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+void moveCasesFirst(unsigned int* order, std::size_t count, const float* values, float threshold) {
+    if (count == 0) {
+        return;
+    }
+    std::size_t j = 0;
+    std::size_t i = count - 1;
+    while (j < i) {
+        if (values[order[i]] >= threshold) {
+            std::swap(order[j], order[i]);
+            ++j;
+        } else {
+            --i;
+        }
+    }
+}
+
+std::size_t countCases(std::size_t count, const float* values, float threshold) {
+    std::size_t numCases = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        numCases += values[i] >= threshold ? 1 : 0;
+    }
+    return numCases;
+}
+
+} // namespace
+
+boost::shared_array<unsigned int> createShuffleMap(const Score& score) {
+    const std::size_t count = score.subjects()->size();
+    const float* values = score.values().get();
+    boost::shared_array<unsigned int> order(new unsigned int[count]);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = static_cast<unsigned int>(i);
+    }
+    moveCasesFirst(order.get(), count, values, score.threshold());
+    const std::size_t numCases = countCases(count, values, score.threshold());
+    if (numCases > 0) {
+        randomShuffle(order.get(), numCases);
+    }
+    if (numCases < count) {
+        randomShuffle(order.get() + numCases, count - numCases);
+    }
+    return order;
+}
+
+} // namespace Vorq
+} // namespace Gwas

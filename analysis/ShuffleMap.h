@@ -1,0 +1,15 @@
+#pragma once
+
+#include <boost/shared_array.hpp>
+
+#include "Score.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The subject order of a trait: the subjects whose score is at or above the
+// threshold first, then the others, each group shuffled.
+boost::shared_array<unsigned int> createShuffleMap(const Score& score);
+
+} // namespace Vorq
+} // namespace Gwas
