@@ -298,7 +298,8 @@ Settings parseSettings(int argc, char** argv) {
         std::cout << description << std::endl;
         std::exit(0);
     }
-    const bool layoutKnown = s.layout == "Mk" || s.layout == "Ind" || s.layout == "Mk-Allele" || s.layout == "Ind-Allele";
+    const bool layoutKnown =
+        s.layout == "Mk" || s.layout == "Ind" || s.layout == "Mk-Allele" || s.layout == "Ind-Allele";
     if (!layoutKnown || s.numSnps < 2 || s.numSubjects < 1) {
         std::cerr << "Invalid options; see --help." << std::endl;
         std::exit(1);

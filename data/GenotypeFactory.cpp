@@ -14,8 +14,9 @@ namespace {
 // Tells which SNP of which subject, on which line, a genotype error lies.
 void attachGenotypeLocation(Gwas::Exception& e, const TextFile& file, const Gwas::NameIdxMap& snps,
                             const Gwas::NameIdxMap& subjects, std::uint64_t snp, std::uint64_t subject) {
-    e << Gwas::TagLineNo(file.lineNo) << Gwas::TagSubjectIdx(subject) << Gwas::TagSubjectName(subjects.right.at(subject))
-      << Gwas::TagSnpIdx(snp) << Gwas::TagSnpName(snps.right.at(snp));
+    e << Gwas::TagLineNo(file.lineNo) << Gwas::TagSubjectIdx(subject)
+      << Gwas::TagSubjectName(subjects.right.at(subject)) << Gwas::TagSnpIdx(snp)
+      << Gwas::TagSnpName(snps.right.at(snp));
 }
 
 // Moves to the next row and drops its name: a row's index is its position.
@@ -83,69 +84,57 @@ Genotype* GenotypeFactory::create_(TextFile& file, const char* endMarker) {
     BOOST_THROW_EXCEPTION(e);
 }
 
-// The row loops take the concrete text form, so that the call per genotype
-// is a direct one.
 template <class Text>
 Genotype* GenotypeFactory::readSnpRows_(Text& text, TextFile& file, const char* endMarker) {
-    const boost::shared_ptr<const NameIdxMap> subjects = DataInternal::readNameIdxMap(file, "subject", endMarker != nullptr);
+    const boost::shared_ptr<const NameIdxMap> subjects =
+        DataInternal::readNameIdxMap(file, "subject", endMarker != nullptr);
     checkSubjects_(DataInternal::nameSet(*subjects));
     const boost::shared_ptr<const NameIdxMap> snps = DataInternal::peekNameIdxMap(file, "SNP", endMarker, 0);
     const SnpLocations locations = locationsFactory_->create(*snps);
-    const std::uint64_t numSnps = snps->size();
-    const std::uint64_t numSubjects = subjects->size();
-    const boost::shared_array<unsigned char> matrix = DataInternal::allocateGenotypes(numSnps, numSubjects);
-    const std::uint64_t rowBytes = (numSnps + 3) / 4;
-    progress_->restart(static_cast<double>(numSnps));
-    for (std::uint64_t i = 0; i < numSnps; ++i) {
-        skipRowName(file);
-        text.newRow();
-        unsigned char* column = matrix.get() + i / 4;
-        const unsigned int shift = 2 * (i % 4);
-        std::uint64_t k = 0;
-        try {
-            for (; k < numSubjects; ++k) {
-                column[k * rowBytes] |= static_cast<unsigned char>(text.nextVal(file) << shift);
-            }
-        } catch (Exception& e) {
-            attachGenotypeLocation(e, file, *snps, *subjects, i, k);
-            throw;
-        }
-        file.skipRestOfLine();
-        progress_->advance(1);
-    }
-    progress_->finish();
-    return new Genotype(snps, subjects, locations, matrix);
+    return new Genotype(snps, subjects, locations, readRows_<true>(text, file, *snps, *subjects));
 }
 
 template <class Text>
 Genotype* GenotypeFactory::readSubjectRows_(Text& text, TextFile& file, const char* endMarker) {
-    const boost::shared_ptr<const NameIdxMap> snps = DataInternal::readNameIdxMap(file, "SNP name", endMarker != nullptr);
+    const boost::shared_ptr<const NameIdxMap> snps =
+        DataInternal::readNameIdxMap(file, "SNP name", endMarker != nullptr);
     const SnpLocations locations = locationsFactory_->create(*snps);
     const boost::shared_ptr<const NameIdxMap> subjects = DataInternal::peekNameIdxMap(file, "subject", endMarker, 0);
     checkSubjects_(DataInternal::nameSet(*subjects));
-    const std::uint64_t numSnps = snps->size();
-    const std::uint64_t numSubjects = subjects->size();
+    return new Genotype(snps, subjects, locations, readRows_<false>(text, file, *snps, *subjects));
+}
+
+// The row loop takes the concrete text form, so that the call per genotype is
+// a direct one that the compiler can inline, and the layout as a constant.
+template <bool snpRows, class Text>
+boost::shared_array<unsigned char> GenotypeFactory::readRows_(Text& text, TextFile& file, const NameIdxMap& snps,
+                                                              const NameIdxMap& subjects) {
+    const std::uint64_t numSnps = snps.size();
+    const std::uint64_t numSubjects = subjects.size();
     const boost::shared_array<unsigned char> matrix = DataInternal::allocateGenotypes(numSnps, numSubjects);
+    unsigned char* const cells = matrix.get();
     const std::uint64_t rowBytes = (numSnps + 3) / 4;
-    progress_->restart(static_cast<double>(numSubjects));
-    for (std::uint64_t k = 0; k < numSubjects; ++k) {
+    const std::uint64_t numRows = snpRows ? numSnps : numSubjects;
+    const std::uint64_t numColumns = snpRows ? numSubjects : numSnps;
+    progress_->restart(static_cast<double>(numRows));
+    for (std::uint64_t r = 0; r < numRows; ++r) {
         skipRowName(file);
         text.newRow();
-        unsigned char* row = matrix.get() + k * rowBytes;
-        std::uint64_t i = 0;
+        std::uint64_t c = 0;
         try {
-            for (; i < numSnps; ++i) {
-                DataInternal::storeGenotype(row, i, text.nextVal(file));
+            for (; c < numColumns; ++c) {
+                const unsigned char code = text.nextVal(file);
+                DataInternal::storeGenotype(cells + (snpRows ? c : r) * rowBytes, snpRows ? r : c, code);
             }
         } catch (Exception& e) {
-            attachGenotypeLocation(e, file, *snps, *subjects, i, k);
+            attachGenotypeLocation(e, file, snps, subjects, snpRows ? r : c, snpRows ? c : r);
             throw;
         }
         file.skipRestOfLine();
         progress_->advance(1);
     }
     progress_->finish();
-    return new Genotype(snps, subjects, locations, matrix);
+    return matrix;
 }
 
 void GenotypeFactory::checkSubjects_(const std::set<std::string>& names) {

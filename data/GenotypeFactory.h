@@ -44,6 +44,10 @@ private:
     Genotype* readSnpRows_(Text& text, Utility::TextFile& file, const char* endMarker);
     template <class Text>
     Genotype* readSubjectRows_(Text& text, Utility::TextFile& file, const char* endMarker);
+    // The zeroed matrix with the genotype of every row and column stored.
+    template <bool snpRows, class Text>
+    boost::shared_array<unsigned char> readRows_(Text& text, Utility::TextFile& file, const NameIdxMap& snps,
+                                                 const NameIdxMap& subjects);
     void checkSubjects_(const std::set<std::string>& names);
 
     boost::shared_ptr<SnpLocationsFactory> locationsFactory_;

@@ -44,8 +44,9 @@ void printSnps(const Gwas::Data& data) {
     std::cout << "Genotype text: " << textForm(*data.genotypeText) << "\n";
     std::cout << "SNPs (index, name, chromosome, position, texts of codes 0 1 2 3): " << genotype.numSnps() << "\n";
     for (unsigned int i = 0; i < genotype.numSnps(); ++i) {
-        std::cout << i << ' ' << genotype.snpName(i) << ' ' << static_cast<unsigned int>(genotype.snpLocations().chrs[i])
-                  << ' ' << genotype.snpLocations().bps[i];
+        const Gwas::SnpLocations& locations = genotype.snpLocations();
+        std::cout << i << ' ' << genotype.snpName(i) << ' ' << static_cast<unsigned int>(locations.chrs[i]) << ' '
+                  << locations.bps[i];
         for (unsigned char code = 0; code < 4; ++code) {
             std::cout << ' ' << data.genotypeText->text(code, i);
         }
