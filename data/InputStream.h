@@ -83,6 +83,50 @@ public:
         return true;
     }
 
+    // Hands the next tokens of the current line to take(token), one by one,
+    // up to count of them, and returns how many there were. The bulk form of
+    // readTokenView for the long rows of genotype files: the cursor stays in a
+    // register while the tokens lie in the buffer.
+    template <class Take>
+    std::uint64_t takeTokens(std::uint64_t count, Take take) {
+        const char* p = cur_;
+        std::uint64_t n = 0;
+        for (; n < count; ++n) {
+            // Most genotype tokens are one character followed by a blank.
+            if (end_ - p >= 2 && p[1] == ' ' && !isSpace(static_cast<unsigned char>(p[0]))) {
+                take(std::string_view(p, 1));
+                p += 2;
+                continue;
+            }
+            const char* const tokenSearch = p;
+            while (p != end_ && *p != '\n' && isSpace(static_cast<unsigned char>(*p))) {
+                ++p;
+            }
+            const char* const start = p;
+            while (p != end_ && !isSpace(static_cast<unsigned char>(*p))) {
+                ++p;
+            }
+            if (p == end_) {
+                cur_ = tokenSearch;
+                std::string_view token;
+                if (!readTokenViewRefilling_(token)) {
+                    return n;
+                }
+                take(token);
+                p = cur_;
+                continue;
+            }
+            if (p == start) {
+                cur_ = p;
+                return n;
+            }
+            take(std::string_view(start, static_cast<std::size_t>(p - start)));
+            p += *p != '\n';
+        }
+        cur_ = p;
+        return n;
+    }
+
     // Skips to just after the next newline and returns true, or to the end of
     // the file and returns false.
     bool skipLine();
