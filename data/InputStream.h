@@ -53,40 +53,19 @@ public:
     bool skipBlanks();
 
     // The next token of the current line (see readToken); the view is valid
-    // until the next read from the stream. Genotype files hold hundreds of
-    // millions of tokens, so a token that lies wholly in the buffer is taken
-    // here, inline; the rest goes through the refilling path.
+    // until the next read from the stream.
     bool readTokenView(std::string_view& token) {
-        const char* p = cur_;
-        while (p != end_ && *p != '\n' && isSpace(static_cast<unsigned char>(*p))) {
-            ++p;
-        }
-        if (p == end_) {
-            return readTokenViewRefilling_(token);
-        }
-        if (*p == '\n') {
-            cur_ = p;
-            token = std::string_view();
-            return false;
-        }
-        const char* start = p;
-        while (p != end_ && !isSpace(static_cast<unsigned char>(*p))) {
-            ++p;
-        }
-        if (p == end_) {
-            return readTokenViewRefilling_(token);
-        }
-        token = std::string_view(start, static_cast<std::size_t>(p - start));
-        // The white space that ends a token is consumed, except a newline,
-        // which ends the line for the next skip of white space to count.
-        cur_ = *p == '\n' ? p : p + 1;
-        return true;
+        token = std::string_view();
+        return takeTokens(1, [&token](std::string_view taken) { token = taken; }) == 1;
     }
 
     // Hands the next tokens of the current line to take(token), one by one,
-    // up to count of them, and returns how many there were. The bulk form of
-    // readTokenView for the long rows of genotype files: the cursor stays in a
-    // register while the tokens lie in the buffer.
+    // up to count of them, and returns how many there were. Genotype files
+    // hold hundreds of millions of tokens: those that lie wholly in the
+    // buffer are taken here, inline, with the cursor in a register; the rest
+    // go through the refilling path. The white space that ends a token is
+    // consumed, except a newline, which ends the line for the next skip of
+    // white space to count.
     template <class Take>
     std::uint64_t takeTokens(std::uint64_t count, Take take) {
         const char* p = cur_;

@@ -11,7 +11,7 @@ namespace {
 // Reads the data set that the generator writes with this layout.
 Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
     const std::string prefix = files.path(layout);
-    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps 600 --subjects 9 --covariates 2 " +
+    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps 1500 --subjects 500 --covariates 2 " +
                                 "--missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " + layout +
                                 " --prefix " + prefix + " > /dev/null";
     if (std::system(command.c_str()) != 0) {
@@ -25,20 +25,21 @@ Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
 
 // The code layouts give the same codes; an allele layout gives them too, except
 // that a SNP whose first genotype met is homozygous for the second allele
-// swaps its codes 0 and 2. Enough SNPs for several blocks of SNP rows.
+// swaps its codes 0 and 2. The files are large enough for rows that straddle
+// the reading buffer's refills and for several blocks of SNP rows.
 TEST(GeneratedData, EveryLayoutReadsAsTheSameGenotypes) {
     TestFiles files;
     const Gwas::Data reference = generateAndRead(files, "Mk");
-    ASSERT_EQ(reference.genotype->numSnps(), 600u);
-    ASSERT_EQ(reference.genotype->numSubjects(), 9u);
+    ASSERT_EQ(reference.genotype->numSnps(), 1500u);
+    ASSERT_EQ(reference.genotype->numSubjects(), 500u);
     EXPECT_EQ(reference.numCovariates, 2u);
     ASSERT_EQ(reference.phenotypes.size(), 4u);
     for (const char* layout : {"Ind", "Mk-Allele", "Ind-Allele"}) {
         SCOPED_TRACE(layout);
         const Gwas::Data data = generateAndRead(files, layout);
         const Gwas::Genotype& genotype = *data.genotype;
-        ASSERT_EQ(genotype.numSnps(), 600u);
-        ASSERT_EQ(genotype.numSubjects(), 9u);
+        ASSERT_EQ(genotype.numSnps(), 1500u);
+        ASSERT_EQ(genotype.numSubjects(), 500u);
         for (unsigned int i = 0; i < genotype.numSnps(); ++i) {
             EXPECT_EQ(genotype.snpName(i), reference.genotype->snpName(i));
             EXPECT_EQ(genotype.snpLocations().bps[i], reference.genotype->snpLocations().bps[i]);
