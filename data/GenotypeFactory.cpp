@@ -115,7 +115,9 @@ Genotype* GenotypeFactory::readSnpRows_(Text& text, TextFile& file, const char* 
     checkSubjects_(DataInternal::nameSet(*subjects));
     const boost::shared_ptr<const NameIdxMap> snps = DataInternal::peekNameIdxMap(file, "SNP", endMarker, 0);
     const SnpLocations locations = locationsFactory_->create(*snps);
-    return new Genotype(snps, subjects, locations, readRows_<DataInternal::SnpRowCells>(text, file, *snps, *subjects));
+    const boost::shared_array<unsigned char> matrix =
+        readRows_<DataInternal::SnpRowCells>(text, file, *snps, *subjects);
+    return new Genotype(snps, subjects, locations, matrix);
 }
 
 template <class Text>
@@ -125,7 +127,9 @@ Genotype* GenotypeFactory::readSubjectRows_(Text& text, TextFile& file, const ch
     const SnpLocations locations = locationsFactory_->create(*snps);
     const boost::shared_ptr<const NameIdxMap> subjects = DataInternal::peekNameIdxMap(file, "subject", endMarker, 0);
     checkSubjects_(DataInternal::nameSet(*subjects));
-    return new Genotype(snps, subjects, locations, readRows_<DataInternal::SubjectRowCells>(text, file, *snps, *subjects));
+    const boost::shared_array<unsigned char> matrix =
+        readRows_<DataInternal::SubjectRowCells>(text, file, *snps, *subjects);
+    return new Genotype(snps, subjects, locations, matrix);
 }
 
 // The row loop takes the concrete text form, so that the call per genotype is

@@ -11,9 +11,10 @@ namespace {
 // Reads the data set that the generator writes with this layout.
 Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
     const std::string prefix = files.path(layout);
-    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps 1500 --subjects 500 --covariates 2 " +
-                                "--missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " + layout +
-                                " --prefix " + prefix + " > /dev/null";
+    const std::string command = std::string(VORQ_BIN_DIR) +
+                                "/generate_data --snps 1500 --subjects 500 --covariates 2 --missing-rate 0.1 "
+                                "--pheno-missing-rate 0.1 --seed 11 --layout " +
+                                layout + " --prefix " + prefix + " > /dev/null";
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("generate_data failed: " + command);
     }
