@@ -8,11 +8,9 @@
 
 #include <boost/tuple/tuple.hpp>
 
-namespace Gwas {
+#include "Utility.h"
 
-namespace Utility {
-class TextFile;
-}
+namespace Gwas {
 
 // Converts between the genotype tokens of a file and the 2-bit codes.
 class GenotypeText {
@@ -58,14 +56,36 @@ private:
 class NonAlleleFormGenotypeText final : public GenotypeText {
 public:
     explicit NonAlleleFormGenotypeText(const boost::tuple<std::string, std::string, std::string>& codes);
-    unsigned char nextVal(Utility::TextFile& file) override;
+    unsigned char nextVal(Utility::TextFile& file) override {
+        std::string_view token;
+        if (!file.stream.readTokenView(token)) {
+            throwNoGenotype();
+        }
+        return code(token);
+    }
     std::string text(unsigned char code, unsigned int snpIdx) const override;
+
+    // The code of a genotype token: the first code text it equals, else 3.
+    // Inline, with a table for one-character tokens: the genotype readers
+    // call it for every genotype of a file.
+    unsigned char code(std::string_view token) const {
+        if (token.size() == 1) {
+            return oneCharCodes_[static_cast<unsigned char>(token[0])];
+        }
+        return longTokenCode_(token);
+    }
+    [[noreturn]] static void throwNoGenotype();
 
     bool subjectRows() const { return subjectRows_; }
     void setSubjectRows(bool subjectRows) { subjectRows_ = subjectRows; }
 
 private:
+    unsigned char longTokenCode_(std::string_view token) const;
+
     boost::tuple<std::string, std::string, std::string> codes_;
+    // The code of every one-character token: the first code text it equals,
+    // else 3.
+    unsigned char oneCharCodes_[256];
     bool subjectRows_;
 };
 
