@@ -6,11 +6,15 @@
 #include <vector>
 
 #include <boost/format.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include "CudaDevConf.h"
 #include "CudaRuntime.h"
+#include "Data.h"
 #include "GeneralExceptions.h"
 #include "ProgramOptions.h"
+#include "ReadInputData.h"
+#include "Score.h"
 
 using Gwas::Vorq::programOptions;
 
@@ -20,6 +24,9 @@ bool useCpu = false;
 std::vector<Gwas::Vorq::CudaDevConf> cudaDevConfs;
 unsigned int fromDim = 0;
 unsigned int toDim = 0;
+Gwas::Data inputData;
+boost::shared_ptr<Gwas::Vorq::Covariate> covariate;
+std::vector<boost::shared_ptr<Gwas::Vorq::Score>> scores;
 
 bool given(const char* name) {
     return programOptions.count(name) > 0;
@@ -108,6 +115,40 @@ void setScanDimensions() {
     }
 }
 
+void readData() {
+    inputData = Gwas::readInputData(programOptions, Gwas::MinutesNotation::fixed);
+    if (inputData.phenotypes.empty()) {
+        Gwas::NoItemException e;
+        e << Gwas::TagItemType("phenotype");
+        BOOST_THROW_EXCEPTION(e);
+    }
+    std::vector<boost::shared_ptr<Gwas::Phenotype>>& phenotypes = inputData.phenotypes;
+    if (inputData.numCovariates != 0) {
+        const auto traitsBegin = phenotypes.begin() + static_cast<std::ptrdiff_t>(inputData.numCovariates);
+        covariate.reset(new Gwas::Vorq::Covariate);
+        covariate->covariates.assign(phenotypes.begin(), traitsBegin);
+        phenotypes.erase(phenotypes.begin(), traitsBegin);
+    }
+    if (given("score")) {
+        for (const boost::shared_ptr<Gwas::Phenotype>& trait : phenotypes) {
+            scores.emplace_back(
+                new Gwas::Vorq::Score(trait->name(), trait->subjects(), trait->values(), trait->missing()));
+        }
+    }
+}
+
+void checkProgramOptionsByData() {
+    const unsigned int numSubjects = inputData.genotype->numSubjects();
+    if (given("pair") && numSubjects % 2 != 0) {
+        Gwas::Vorq::OddNumSubjectsException e;
+        BOOST_THROW_EXCEPTION(e);
+    }
+    if (programOptions["partitions"].as<unsigned int>() > numSubjects) {
+        Gwas::Vorq::NumPartitionsTooBigException e;
+        BOOST_THROW_EXCEPTION(e);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +159,8 @@ int main(int argc, char** argv) {
         selectComputeDevices();
         setScanDimensions();
         std::cout.precision(2);
+        readData();
+        checkProgramOptionsByData();
         return 0;
     } catch (const boost::exception& e) {
         Gwas::reportErrorAndExit(e);

@@ -184,6 +184,12 @@ std::string GenotypeFileConflictException::message_() const {
         .str();
 }
 
+std::string FileNotSupportedException::message_() const {
+    return (boost::format("The %1% file '%2%' is not supported yet.") % required<TagFileType>() %
+            required<TagFileName>())
+        .str();
+}
+
 } // namespace Gwas
 
 namespace MuldavreInternal {

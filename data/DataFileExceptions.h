@@ -34,6 +34,10 @@ GWAS_EXCEPTION_CLASS(BodyMoreThanOnceException, Exception);
 GWAS_EXCEPTION_CLASS(PhenotypeFileConflictException, Exception);
 GWAS_EXCEPTION_CLASS(GenotypeFileConflictException, Exception);
 
+// A Muldavre-like input file given while its reader is not built yet: it must
+// not be passed over as if it had been read.
+GWAS_EXCEPTION_CLASS(FileNotSupportedException, Exception);
+
 } // namespace Gwas
 
 namespace MuldavreInternal {

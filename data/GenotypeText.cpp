@@ -1,5 +1,7 @@
 #include "GenotypeText.h"
 
+#include <algorithm>
+
 #include "DataFileExceptions.h"
 #include "Utility.h"
 
@@ -7,7 +9,7 @@ namespace {
 
 const char missingAllele = '0';
 
-void throwNoGenotype() {
+[[noreturn]] void throwNoGenotype() {
     Gwas::NoGenotypeException e;
     BOOST_THROW_EXCEPTION(e);
 }
@@ -62,13 +64,21 @@ unsigned char SubjectRowAlleleFormGenotypeText::nextVal(Utility::TextFile& file)
 }
 
 NonAlleleFormGenotypeText::NonAlleleFormGenotypeText(const boost::tuple<std::string, std::string, std::string>& codes)
-    : codes_(codes), subjectRows_(true) {}
-
-unsigned char NonAlleleFormGenotypeText::nextVal(Utility::TextFile& file) {
-    std::string_view token;
-    if (!file.stream.readTokenView(token)) {
-        throwNoGenotype();
+    : codes_(codes), subjectRows_(true) {
+    std::fill(oneCharCodes_, oneCharCodes_ + 256, 3);
+    const std::string* texts[] = {&codes_.get<0>(), &codes_.get<1>(), &codes_.get<2>()};
+    for (unsigned char code = 3; code-- > 0;) {
+        if (texts[code]->size() == 1) {
+            oneCharCodes_[static_cast<unsigned char>((*texts[code])[0])] = code;
+        }
     }
+}
+
+void NonAlleleFormGenotypeText::throwNoGenotype_() {
+    throwNoGenotype();
+}
+
+unsigned char NonAlleleFormGenotypeText::longTokenCode_(std::string_view token) const {
     if (token == codes_.get<0>()) {
         return 0;
     }

@@ -8,11 +8,9 @@
 
 #include <boost/tuple/tuple.hpp>
 
-namespace Gwas {
+#include "Utility.h"
 
-namespace Utility {
-class TextFile;
-}
+namespace Gwas {
 
 // Converts between the genotype tokens of a file and the 2-bit codes.
 class GenotypeText {
@@ -58,14 +56,31 @@ private:
 class NonAlleleFormGenotypeText final : public GenotypeText {
 public:
     explicit NonAlleleFormGenotypeText(const boost::tuple<std::string, std::string, std::string>& codes);
-    unsigned char nextVal(Utility::TextFile& file) override;
+    // Inline, with a table for one-character tokens: the genotype readers
+    // call it through the concrete type for every genotype of a file.
+    unsigned char nextVal(Utility::TextFile& file) override {
+        std::string_view token;
+        if (!file.stream.readTokenView(token)) {
+            throwNoGenotype_();
+        }
+        if (token.size() == 1) {
+            return oneCharCodes_[static_cast<unsigned char>(token[0])];
+        }
+        return longTokenCode_(token);
+    }
     std::string text(unsigned char code, unsigned int snpIdx) const override;
 
     bool subjectRows() const { return subjectRows_; }
     void setSubjectRows(bool subjectRows) { subjectRows_ = subjectRows; }
 
 private:
+    [[noreturn]] static void throwNoGenotype_();
+    unsigned char longTokenCode_(std::string_view token) const;
+
     boost::tuple<std::string, std::string, std::string> codes_;
+    // The code of every one-character token: the first code text it equals,
+    // else 3.
+    unsigned char oneCharCodes_[256];
     bool subjectRows_;
 };
 

@@ -85,7 +85,7 @@ bool InputStream::skipBlanks() {
     }
 }
 
-bool InputStream::readTokenView(std::string_view& token) {
+bool InputStream::readTokenViewRefilling_(std::string_view& token) {
     token = std::string_view();
     if (!skipBlanks()) {
         return false;
@@ -107,8 +107,6 @@ bool InputStream::readTokenView(std::string_view& token) {
         }
     }
     token = std::string_view(start, static_cast<std::size_t>(cur_ - start));
-    // The white space that ends a token is consumed, except a newline, which
-    // ends the line for the next skip of white space to count.
     if (cur_ != end_ && *cur_ != '\n') {
         ++cur_;
     }

@@ -53,8 +53,35 @@ public:
     bool skipBlanks();
 
     // The next token of the current line (see readToken); the view is valid
-    // until the next read from the stream.
-    bool readTokenView(std::string_view& token);
+    // until the next read from the stream. Genotype files hold hundreds of
+    // millions of tokens, so a token that lies wholly in the buffer is taken
+    // here, inline; the rest goes through the refilling path.
+    bool readTokenView(std::string_view& token) {
+        const char* p = cur_;
+        while (p != end_ && *p != '\n' && isSpace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        if (p == end_) {
+            return readTokenViewRefilling_(token);
+        }
+        if (*p == '\n') {
+            cur_ = p;
+            token = std::string_view();
+            return false;
+        }
+        const char* start = p;
+        while (p != end_ && !isSpace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        if (p == end_) {
+            return readTokenViewRefilling_(token);
+        }
+        token = std::string_view(start, static_cast<std::size_t>(p - start));
+        // The white space that ends a token is consumed, except a newline,
+        // which ends the line for the next skip of white space to count.
+        cur_ = *p == '\n' ? p : p + 1;
+        return true;
+    }
 
     // Skips to just after the next newline and returns true, or to the end of
     // the file and returns false.
@@ -64,6 +91,8 @@ public:
     void seek(std::uint64_t pos);
 
 private:
+    bool readTokenViewRefilling_(std::string_view& token);
+
     // Reads more of the file, keeping the bytes from keepFrom on; returns false
     // (and sets the end state) when nothing more could be read.
     bool refill_(const char* keepFrom);

@@ -1,0 +1,89 @@
+#include "ReadInputData.h"
+
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include <boost/format.hpp>
+
+#include "DataFileExceptions.h"
+#include "GenotypeFactory.h"
+#include "PhenotypeFactory.h"
+#include "Progress.h"
+#include "SnpLocationsFactory.h"
+
+namespace po = boost::program_options;
+
+namespace {
+
+void throwNotSupported(const po::variables_map& options, const char* option, const char* fileType) {
+    Gwas::FileNotSupportedException e;
+    e << Gwas::TagFileType(fileType) << Gwas::TagFileName(options[option].as<std::string>());
+    BOOST_THROW_EXCEPTION(e);
+}
+
+void printFixedReadingProgress(unsigned int percent, double seconds) {
+    DataInternal::printReadingProgress(percent, seconds, Gwas::MinutesNotation::fixed);
+}
+
+void printDefaultReadingProgress(unsigned int percent, double seconds) {
+    DataInternal::printReadingProgress(percent, seconds, Gwas::MinutesNotation::streamDefault);
+}
+
+} // namespace
+
+namespace DataInternal {
+
+void printReadingProgress(unsigned int percent, double seconds, Gwas::MinutesNotation minutesNotation) {
+    std::cout << "Reading data: " << percent << "% Completed, Time Elapsed ";
+    if (minutesNotation == Gwas::MinutesNotation::fixed) {
+        std::cout << std::fixed;
+    }
+    std::cout << seconds / 60.0 << " minute(s)" << std::endl;
+}
+
+Gwas::SnpLocationsFactory* createSnpLocationsFactory(const po::variables_map& options) {
+    if (options.count("map")) {
+        return new Gwas::NativeSnpLocationsFactory(options["map"].as<std::string>().c_str());
+    }
+    if (options.count("muldavre-map")) {
+        throwNotSupported(options, "muldavre-map", "Muldavre-like map");
+    }
+    return new Gwas::DefaultSnpLocationsFactory;
+}
+
+void alignSubjects(Gwas::Data& data) {
+    if (!data.genotype || data.phenotypes.empty()) {
+        return;
+    }
+    const boost::shared_ptr<const Gwas::NameIdxMap> subjects = data.genotype->subjects();
+    checkConsistency(nameSet(*subjects), "The genotype data", nameSet(*data.phenotypes.front()->subjects()),
+                     "the phenotype data", "subject", "subjects");
+    for (const boost::shared_ptr<Gwas::Phenotype>& phenotype : data.phenotypes) {
+        phenotype->reorderSubjects(subjects);
+    }
+}
+
+} // namespace DataInternal
+
+namespace Gwas {
+
+Data readInputData(const po::variables_map& options, MinutesNotation minutesNotation) {
+    std::cout << "Reading data..." << std::endl;
+    const std::time_t startTime = std::time(nullptr);
+    Progress progress(minutesNotation == MinutesNotation::fixed ? printFixedReadingProgress
+                                                                : printDefaultReadingProgress);
+    const boost::shared_ptr<SnpLocationsFactory> locationsFactory(DataInternal::createSnpLocationsFactory(options));
+    if (options.count("muldavre-data")) {
+        throwNotSupported(options, "muldavre-data", "Muldavre-like data");
+    }
+    Data data;
+    DataInternal::readPhenotypeFile(data, options);
+    DataInternal::readGenotypeFile(data, locationsFactory, options, progress);
+    DataInternal::alignSubjects(data);
+    const double minutes = std::difftime(std::time(nullptr), startTime) / 60.0;
+    std::cout << boost::format("Complete reading data, %1% minute(s) elapsed") % minutes << std::endl;
+    return data;
+}
+
+} // namespace Gwas

@@ -1,0 +1,63 @@
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ReaderTestSupport.h"
+
+namespace {
+
+// Reads the data set that the generator writes with this layout.
+Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
+    const std::string prefix = files.path(layout);
+    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps 40 --subjects 30 --covariates 2 " +
+                                "--missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " + layout +
+                                " --prefix " + prefix + " > /dev/null";
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("generate_data failed: " + command);
+    }
+    return readQuietly(Options()
+                           .set("geno", prefix + "-genotype.txt")
+                           .set("map", prefix + "-map.txt")
+                           .set("pheno", prefix + "-phenotype.txt"));
+}
+
+// The code layouts give the same codes; an allele layout gives them too, except
+// that a SNP whose first genotype met is homozygous for the second allele
+// swaps its codes 0 and 2.
+TEST(GeneratedData, EveryLayoutReadsAsTheSameGenotypes) {
+    TestFiles files;
+    const Gwas::Data reference = generateAndRead(files, "Mk");
+    ASSERT_EQ(reference.genotype->numSnps(), 40u);
+    ASSERT_EQ(reference.genotype->numSubjects(), 30u);
+    EXPECT_EQ(reference.numCovariates, 2u);
+    ASSERT_EQ(reference.phenotypes.size(), 4u);
+    for (const char* layout : {"Ind", "Mk-Allele", "Ind-Allele"}) {
+        SCOPED_TRACE(layout);
+        const Gwas::Data data = generateAndRead(files, layout);
+        const Gwas::Genotype& genotype = *data.genotype;
+        ASSERT_EQ(genotype.numSnps(), 40u);
+        ASSERT_EQ(genotype.numSubjects(), 30u);
+        for (unsigned int i = 0; i < genotype.numSnps(); ++i) {
+            EXPECT_EQ(genotype.snpName(i), reference.genotype->snpName(i));
+            EXPECT_EQ(genotype.snpLocations().bps[i], reference.genotype->snpLocations().bps[i]);
+            bool same = true;
+            bool swapped = true;
+            for (unsigned int k = 0; k < genotype.numSubjects(); ++k) {
+                const unsigned int expected = reference.genotype->code(k, i);
+                const unsigned int code = genotype.code(k, i);
+                same = same && code == expected;
+                swapped = swapped && code == (expected == 3 ? 3 : 2 - expected);
+            }
+            EXPECT_TRUE(same || (swapped && std::string(layout) != "Ind")) << "SNP " << i;
+        }
+        for (std::size_t p = 0; p < data.phenotypes.size(); ++p) {
+            for (unsigned int k = 0; k < genotype.numSubjects(); ++k) {
+                EXPECT_EQ(data.phenotypes[p]->values()[k], reference.phenotypes[p]->values()[k]);
+            }
+        }
+    }
+}
+
+} // namespace

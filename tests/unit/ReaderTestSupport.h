@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <boost/program_options/variables_map.hpp>
+
+#include "Data.h"
+
+// Input files of one test, written into a fresh directory that is removed
+// with the object.
+class TestFiles {
+public:
+    TestFiles();
+    ~TestFiles();
+    TestFiles(const TestFiles&) = delete;
+    TestFiles& operator=(const TestFiles&) = delete;
+
+    // Writes the file and returns its path.
+    std::string write(const std::string& name, const std::string& content) const;
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+// An options map as the command line would give it, option by option.
+class Options {
+public:
+    Options& set(const std::string& name, const std::string& value);
+    const boost::program_options::variables_map& map() const { return map_; }
+
+private:
+    boost::program_options::variables_map map_;
+};
+
+// readInputData with its console output caught into console.
+Gwas::Data readQuietly(const Options& options, std::string& console);
+Gwas::Data readQuietly(const Options& options);
+
+// The message of the system's exception that the reading ends with, or
+// "no error".
+std::string readingError(const Options& options);
