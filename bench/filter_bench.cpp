@@ -15,7 +15,6 @@
 #include <boost/format.hpp>
 #include <boost/program_options/variables_map.hpp>
 
-#include "GenotypeCounts.h"
 #include "GenotypeText.h"
 #include "NativeWriters.h"
 #include "QualityControl.h"
@@ -94,14 +93,19 @@ boost::shared_ptr<Gwas::GenotypeText> codeText(bool subjectRows) {
     return text;
 }
 
+// Writes the file twice: to the file system, and to /dev/null, where the
+// time is the writer's own, without the file system's.
 void timeWriting(const char* what, const Gwas::GenotypeText& text, const Gwas::Genotype& genotype,
                  const std::string& fileName) {
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     Gwas::Filter::writeNativeGenotypeFile(text, genotype, fileName.c_str());
-    const double seconds = secondsSince(start);
+    const double fileSeconds = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    Gwas::Filter::writeNativeGenotypeFile(text, genotype, "/dev/null");
+    const double nullSeconds = secondsSince(start);
     const double megabytes = static_cast<double>(std::filesystem::file_size(fileName)) / 1e6;
-    std::cout << boost::format("%-44s %8.1f MB in %6.3f s: %6.0f MB/s\n") % what % megabytes % seconds %
-                     (megabytes / seconds);
+    std::cout << boost::format("%-44s %6.1f MB: to a file %5.0f MB/s, to /dev/null %5.0f MB/s\n") % what % megabytes %
+                     (megabytes / fileSeconds) % (megabytes / nullSeconds);
 }
 
 } // namespace
@@ -114,20 +118,25 @@ int main() {
     Gwas::Filter::snpMask.resize(numSnps);
     Gwas::Filter::snpMask.set();
 
+    const std::string prefix = dir + "/QC";
     auto start = std::chrono::steady_clock::now();
-    const std::vector<Gwas::Filter::GenotypeCounts> counts = Gwas::Filter::countGenotypes(*genotype);
+    Gwas::Filter::QualityControl qualityControl(*genotype);
     const double countSeconds = secondsSince(start);
-
     start = std::chrono::steady_clock::now();
-    {
-        Gwas::Filter::QualityControl qualityControl(*genotype);
-        qualityControl.kickByMissing(0.015, dir + "/QC");
-        qualityControl.kickByMaf(0.01, dir + "/QC");
-        qualityControl.kickByHwe(0.001, dir + "/QC");
-    }
-    const double testSeconds = secondsSince(start);
-    std::cout << boost::format("counting the genotypes of every SNP            %6.3f s\n") % countSeconds;
-    std::cout << boost::format("missing, MAF and HWE tests (with the counting) %6.3f s, %u of %u SNPs kept\n") %
+    qualityControl.kickByMissing(0.015, prefix);
+    const double missingSeconds = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    qualityControl.kickByMaf(0.01, prefix);
+    const double mafSeconds = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    qualityControl.kickByHwe(0.001, prefix);
+    const double hweSeconds = secondsSince(start);
+    const double testSeconds = countSeconds + missingSeconds + mafSeconds + hweSeconds;
+    std::cout << boost::format("counting the genotypes of every SNP, once        %6.3f s\n") % countSeconds;
+    std::cout << boost::format("missing-rate test                                %6.3f s\n") % missingSeconds;
+    std::cout << boost::format("minor-allele-frequency test                      %6.3f s\n") % mafSeconds;
+    std::cout << boost::format("exact Hardy-Weinberg test                        %6.3f s\n") % hweSeconds;
+    std::cout << boost::format("the three tests with the counting                %6.3f s, %u of %u SNPs kept\n") %
                      testSeconds % Gwas::Filter::snpMask.count() % numSnps;
 
     Gwas::Filter::snpMask.set();

@@ -33,6 +33,25 @@ public:
     void append(const std::string& text) { append(text.data(), text.size()); }
     void append(char c) { append(&c, 1); }
 
+    // Appends the first length bytes of text, which has room bytes, a whole
+    // number of 8-byte words: copying whole words is a few moves, where a
+    // copy of an arbitrary length is a library call, too slow for millions
+    // of short tokens.
+    void appendPadded(const char* text, std::size_t room, std::size_t length) {
+        if (room > blockSize - used_) {
+            flush();
+            if (room > blockSize) {
+                out_.write(text, static_cast<std::streamsize>(length));
+                return;
+            }
+        }
+        char* end = block_.data() + used_;
+        for (std::size_t word = 0; word < room; word += 8) {
+            std::memcpy(end + word, text + word, 8);
+        }
+        used_ += length;
+    }
+
     void flush() {
         out_.write(block_.data(), static_cast<std::streamsize>(used_));
         used_ = 0;

@@ -73,7 +73,7 @@ std::vector<FileRole> givenFiles(const po::variables_map& options, const FileOpt
 
 // Refuses, before anything is read or written, an output file that would
 // overwrite an input file or another output file of the run.
-void refuseOverwrites(const po::variables_map& options) {
+void refuseOverwritingOutputs(const po::variables_map& options) {
     std::vector<FileRole> outputs;
     for (const QcTest& test : qcTests) {
         if (options.count(test.option)) {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     try {
         const po::variables_map options = Gwas::Filter::parseProgramOptions(argc, argv);
         Gwas::Filter::refuseUnsupportedOutputs(options);
-        refuseOverwrites(options);
+        refuseOverwritingOutputs(options);
         Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         applySnpLists(*data.genotype, options);
         runQcTests(*data.genotype, options);

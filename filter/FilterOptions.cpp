@@ -78,7 +78,10 @@ po::options_description describeOptions() {
 po::variables_map parseProgramOptions(int argc, char** argv) {
     const po::options_description description = describeOptions();
     po::variables_map options;
-    po::store(po::parse_command_line(argc, argv, description), options);
+    // No positional argument is declared, so any is an error rather than
+    // silently ignored.
+    const po::positional_options_description noPositionals;
+    po::store(po::command_line_parser(argc, argv).options(description).positional(noPositionals).run(), options);
     po::notify(options);
     if (argc == 1 || options.count("help")) {
         std::cout << description << "\n";

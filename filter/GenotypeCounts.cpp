@@ -7,37 +7,40 @@ namespace Filter {
 
 namespace {
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte b of a row word must sit in its bits 8b to 8b+7");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "byte b of a row word must sit in bits 8 (b % 8) to 8 (b % 8) + 7 of its element b / 8");
 
-// The matrix is walked a 64-bit word at a time: 8 bytes of a row, 4 codes
-// each, 32 SNPs. Counting them one by one costs a table update per genotype;
-// here each of the 8 bytes of a word owns an 8-bit lane of a counter word,
-// so one addition counts 8 SNPs.
+// The matrix is walked 16 bytes of a row at a time, 4 codes a byte, 64 SNPs.
+// Counting them one by one costs a table update per genotype; here each byte
+// of a word owns an 8-bit lane of a counter word, so one addition counts 16
+// SNPs. A word is a pair of 64-bit integers that the processor adds, shifts
+// and masks side by side.
+typedef std::uint64_t Word __attribute__((vector_size(16)));
 const std::size_t snpsPerByte = 4;
-const std::size_t bytesPerWord = 8;
+const std::size_t bytesPerWord = sizeof(Word);
 const std::size_t snpsPerWord = snpsPerByte * bytesPerWord;
 const std::uint64_t lowBitOfEveryCode = 0x5555555555555555u;
 const std::uint64_t lowBitOfEveryLane = 0x0101010101010101u;
 // An 8-bit lane holds at most 255 before it must be emptied.
 const unsigned int rowsPerFlush = 255;
 
-// Lane b of heterozygotes[t] counts the subjects whose genotype of SNP t of
+// Lane b (byte b of the word) of heterozygotes[t] counts the subjects whose genotype of SNP t of
 // byte b of the word is code 1; likewise for codes 2 and 3.
 struct WordTallies {
-    std::uint64_t heterozygotes[snpsPerByte] = {};
-    std::uint64_t secondHomozygotes[snpsPerByte] = {};
-    std::uint64_t missing[snpsPerByte] = {};
+    Word heterozygotes[snpsPerByte] = {};
+    Word secondHomozygotes[snpsPerByte] = {};
+    Word missing[snpsPerByte] = {};
 };
 
 // Adds one row word: the 2-bit codes become one flag bit per code at the low
 // bit of each code, and the flags of SNP t of every byte are shifted to the
 // lowest bit of their lane.
-inline void tallyWord(std::uint64_t word, WordTallies& tallies) {
-    const std::uint64_t low = word & lowBitOfEveryCode;
-    const std::uint64_t high = (word >> 1) & lowBitOfEveryCode;
-    const std::uint64_t heterozygote = low & ~high;
-    const std::uint64_t secondHomozygote = high & ~low;
-    const std::uint64_t missing = low & high;
+inline void tallyWord(Word word, WordTallies& tallies) {
+    const Word low = word & lowBitOfEveryCode;
+    const Word high = (word >> 1) & lowBitOfEveryCode;
+    const Word heterozygote = low & ~high;
+    const Word secondHomozygote = high & ~low;
+    const Word missing = low & high;
     for (std::size_t t = 0; t < snpsPerByte; ++t) {
         tallies.heterozygotes[t] += (heterozygote >> (2 * t)) & lowBitOfEveryLane;
         tallies.secondHomozygotes[t] += (secondHomozygote >> (2 * t)) & lowBitOfEveryLane;
@@ -45,8 +48,8 @@ inline void tallyWord(std::uint64_t word, WordTallies& tallies) {
     }
 }
 
-inline std::uint64_t lane(std::uint64_t tally, std::size_t b) {
-    return (tally >> (8 * b)) & 0xff;
+inline std::uint64_t lane(const Word& tally, std::size_t b) {
+    return (tally[b / 8] >> (8 * (b % 8))) & 0xff;
 }
 
 // Moves the lanes into the per-SNP counts and empties them.
@@ -77,7 +80,7 @@ std::vector<GenotypeCounts> countGenotypes(const Genotype& genotype) {
     std::vector<WordTallies> tallies(numWords);
     // A row copied into whole words; the padding reads as code 0 of SNPs that
     // do not exist and is never moved into the counts.
-    std::vector<std::uint64_t> rowWords(numWords, 0);
+    std::vector<Word> rowWords(numWords, Word{});
     const unsigned char* matrix = genotype.genotypes().get();
     for (unsigned int subject = 0; subject < numSubjects; ++subject) {
         std::memcpy(rowWords.data(), matrix + subject * rowBytes, rowBytes);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <cstring>
 #include <new>
+#include <tuple>
 
 #include "GeneralExceptions.h"
 
@@ -11,36 +13,46 @@ namespace Filter {
 
 namespace {
 
-// The probabilities of the heterozygote counts of one SNP given its allele
-// counts, built by walking from a count near the most probable one down to
-// the fewest heterozygotes and then up to the most, each probability from its
-// neighbour's. Only counts of the parity of the rare-allele copies are
-// possible; the table holds those alone, count c at entry c / 2 (the others
-// are 0 and change no sum). The walk keeps its counts in doubles, where they
-// are exact, as the arithmetic of a step needs them there.
+// What the probabilities of the heterozygote counts depend on: the number of
+// called genotypes and the copies of the rarer allele. SNPs alike in both
+// share one table.
+struct AlleleCounts {
+    std::uint64_t genotypes;
+    std::uint64_t rare;
+
+    explicit AlleleCounts(const GenotypeCounts& snp)
+        : genotypes(snp.heterozygotes + snp.firstHomozygotes + snp.secondHomozygotes),
+          rare(2 * std::min(snp.firstHomozygotes, snp.secondHomozygotes) + snp.heterozygotes) {}
+
+    bool operator<(const AlleleCounts& other) const {
+        return std::tie(genotypes, rare) < std::tie(other.genotypes, other.rare);
+    }
+    bool operator==(const AlleleCounts& other) const {
+        return genotypes == other.genotypes && rare == other.rare;
+    }
+};
+
+// The probabilities of the heterozygote counts given the allele counts,
+// built by walking from a count near the most probable one down to the
+// fewest heterozygotes and then up to the most, each probability from its
+// neighbour's, and normalised by their sum. Only counts of the parity of
+// the rare-allele copies are possible; the table holds those alone, count c
+// at entry c / 2 (the others are 0 and change no sum). The walk keeps its
+// counts in doubles, where they are exact, as the arithmetic of a step needs
+// them there.
 class HetProbabilities {
 public:
     // Starts the walk: the middle count gets 1, the sum of the table is 1.
-    void start(std::uint64_t hets, std::uint64_t hom1, std::uint64_t hom2) {
-        const std::uint64_t homr = std::min(hom1, hom2);
-        const std::uint64_t homc = std::max(hom1, hom2);
-        const std::uint64_t rare = 2 * homr + hets;
-        const std::uint64_t genotypes = hets + homc + homr;
-        observed_ = hets;
-        rare_ = static_cast<double>(rare);
-        hasGenotypes_ = genotypes > 0;
-        if (!hasGenotypes_) {
-            // No table: both walks end at once.
-            midHets_ = curHets_ = 0.0;
-            rare_ = 0.0;
-            return;
-        }
+    void start(const AlleleCounts& counts) {
+        const std::uint64_t rare = counts.rare;
+        const std::uint64_t genotypes = counts.genotypes;
         try {
             table_.resize(rare / 2 + 1);
         } catch (const std::bad_alloc&) {
             NoHostMemoryException e;
             BOOST_THROW_EXCEPTION(e);
         }
+        rare_ = static_cast<double>(rare);
         // rare <= genotypes, so the product is at most genotypes squared.
         std::uint64_t mid = rare * (2 * genotypes - rare) / (2 * genotypes);
         if ((mid ^ rare) & 1) {
@@ -91,16 +103,29 @@ public:
         return true;
     }
 
-    // Once both walks are done: the sum, over the counts in ascending order,
-    // of the normalised probabilities not greater than the observed one's.
-    double pValue() const {
-        if (!hasGenotypes_) {
-            return std::numeric_limits<double>::quiet_NaN();
+    // Once both walks are done. The divisions, one per entry, are done two
+    // at a time, side by side: each is the same division as alone.
+    void normalise() {
+        typedef double Pair __attribute__((vector_size(16)));
+        const Pair sums = {sum_, sum_};
+        std::size_t j = 0;
+        for (; j + 2 <= table_.size(); j += 2) {
+            Pair pair;
+            std::memcpy(&pair, &table_[j], sizeof pair);
+            pair /= sums;
+            std::memcpy(&table_[j], &pair, sizeof pair);
         }
-        const double observed = table_[observed_ / 2] / sum_;
+        for (; j < table_.size(); ++j) {
+            table_[j] /= sum_;
+        }
+    }
+
+    // The sum, over the counts in ascending order, of the probabilities not
+    // greater than that of the observed count.
+    double pValue(std::uint64_t hets) const {
+        const double observed = table_[hets / 2];
         double p = 0.0;
-        for (const double entry : table_) {
-            const double probability = entry / sum_;
+        for (const double probability : table_) {
             if (probability <= observed) {
                 p += probability;
             }
@@ -110,8 +135,6 @@ public:
 
 private:
     std::vector<double> table_;
-    std::uint64_t observed_ = 0;
-    bool hasGenotypes_ = false;
     double rare_ = 0.0;
     double* midEntry_ = nullptr;
     double midHets_ = 0.0;
@@ -125,10 +148,32 @@ private:
 };
 
 // Every step of a walk waits for the division of the step before, so one
-// walk alone leaves the processor idle most of the time; walks of this many
-// SNPs are interleaved step by step. Each table is still computed exactly as
-// it would be alone.
-const std::size_t interleavedSnps = 8;
+// walk alone leaves the processor idle most of the time; the walks of this
+// many tables are interleaved step by step. Each table is still computed
+// exactly as it would be alone.
+const std::size_t interleavedTables = 8;
+
+// Steps every table in turn until none has a step left.
+template <class Step>
+void stepAll(HetProbabilities* tables, std::size_t count, Step step) {
+    for (bool stepped = true; stepped;) {
+        stepped = false;
+        for (std::size_t t = 0; t < count; ++t) {
+            stepped = step(tables[t]) || stepped;
+        }
+    }
+}
+
+void walk(HetProbabilities* tables, std::size_t count) {
+    stepAll(tables, count, [](HetProbabilities& table) { return table.stepDown(); });
+    for (std::size_t t = 0; t < count; ++t) {
+        tables[t].turnAtMiddle();
+    }
+    stepAll(tables, count, [](HetProbabilities& table) { return table.stepUp(); });
+    for (std::size_t t = 0; t < count; ++t) {
+        tables[t].normalise();
+    }
+}
 
 } // namespace
 
@@ -141,31 +186,42 @@ double calcHwePValue(std::uint64_t hets, std::uint64_t hom1, std::uint64_t hom2)
 }
 
 std::vector<double> calcHwePValues(const std::vector<GenotypeCounts>& snps) {
-    std::vector<double> pValues(snps.size());
-    HetProbabilities walks[interleavedSnps];
-    for (std::size_t first = 0; first < snps.size(); first += interleavedSnps) {
-        const std::size_t count = std::min(interleavedSnps, snps.size() - first);
-        for (std::size_t w = 0; w < count; ++w) {
-            const GenotypeCounts& snp = snps[first + w];
-            walks[w].start(snp.heterozygotes, snp.firstHomozygotes, snp.secondHomozygotes);
+    std::vector<double> pValues(snps.size(), std::numeric_limits<double>::quiet_NaN());
+    // The SNPs with called genotypes, ordered by their allele counts.
+    struct Snp {
+        AlleleCounts counts;
+        std::uint64_t hets;
+        std::size_t index;
+    };
+    std::vector<Snp> order;
+    order.reserve(snps.size());
+    for (std::size_t i = 0; i < snps.size(); ++i) {
+        const AlleleCounts counts(snps[i]);
+        if (counts.genotypes > 0) {
+            order.push_back(Snp{counts, snps[i].heterozygotes, i});
         }
-        for (bool stepped = true; stepped;) {
-            stepped = false;
-            for (std::size_t w = 0; w < count; ++w) {
-                stepped = walks[w].stepDown() || stepped;
+    }
+    std::sort(order.begin(), order.end(), [](const Snp& a, const Snp& b) { return a.counts < b.counts; });
+
+    HetProbabilities tables[interleavedTables];
+    std::size_t next = 0;
+    while (next < order.size()) {
+        // Where the SNPs of each table begin in order, and where they end.
+        std::size_t begins[interleavedTables + 1];
+        std::size_t count = 0;
+        for (; count < interleavedTables && next < order.size(); ++count) {
+            begins[count] = next;
+            tables[count].start(order[next].counts);
+            while (next < order.size() && order[next].counts == order[begins[count]].counts) {
+                ++next;
             }
         }
-        for (std::size_t w = 0; w < count; ++w) {
-            walks[w].turnAtMiddle();
-        }
-        for (bool stepped = true; stepped;) {
-            stepped = false;
-            for (std::size_t w = 0; w < count; ++w) {
-                stepped = walks[w].stepUp() || stepped;
+        begins[count] = next;
+        walk(tables, count);
+        for (std::size_t t = 0; t < count; ++t) {
+            for (std::size_t k = begins[t]; k < begins[t + 1]; ++k) {
+                pValues[order[k].index] = tables[t].pValue(order[k].hets);
             }
-        }
-        for (std::size_t w = 0; w < count; ++w) {
-            pValues[first + w] = walks[w].pValue();
         }
     }
     return pValues;

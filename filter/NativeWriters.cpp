@@ -1,6 +1,6 @@
 #include "NativeWriters.h"
 
-#include <array>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,21 +16,39 @@ namespace {
 
 const char* const terminator = "\t;";
 
-// The four fields that write codes 0 to 3 of one SNP, each with its
-// leading tab; made once per SNP, not once per genotype.
-typedef std::array<std::string, 4> SnpFields;
-
-SnpFields snpFields(const GenotypeText& text, unsigned int snp) {
-    SnpFields fields;
-    for (unsigned char code = 0; code < fields.size(); ++code) {
-        fields[code] = '\t' + text.text(code, snp);
+// The four fields that write codes 0 to 3 of every SNP written, each with
+// its leading tab, made once, not once per genotype. Every field has the
+// same room, enough for the longest, in whole 8-byte words.
+class SnpFields {
+public:
+    SnpFields(const GenotypeText& text, const std::vector<unsigned int>& snps) : room_(8) {
+        std::vector<std::string> fields;
+        fields.reserve(4 * snps.size());
+        for (const unsigned int snp : snps) {
+            for (unsigned char code = 0; code < 4; ++code) {
+                fields.push_back('\t' + text.text(code, snp));
+                room_ = std::max(room_, (fields.back().size() + 7) / 8 * 8);
+            }
+        }
+        texts_.resize(fields.size() * room_);
+        lengths_.reserve(fields.size());
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            fields[f].copy(&texts_[f * room_], fields[f].size());
+            lengths_.push_back(fields[f].size());
+        }
     }
-    return fields;
-}
 
-unsigned char codeInRow(const unsigned char* row, unsigned int snp) {
-    return (row[snp / 4] >> (2 * (snp % 4))) & 3;
-}
+    // The field of the code of the k-th SNP.
+    void append(std::size_t k, unsigned char code, BlockWriter& writer) const {
+        const std::size_t field = 4 * k + code;
+        writer.appendPadded(&texts_[field * room_], room_, lengths_[field]);
+    }
+
+private:
+    std::size_t room_;
+    std::vector<char> texts_;
+    std::vector<std::size_t> lengths_;
+};
 
 bool isAlleleForm(const GenotypeText& text) {
     return dynamic_cast<const AlleleFormGenotypeText*>(&text) != nullptr;
@@ -107,21 +125,14 @@ void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype,
 void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators,
                               std::ostream& out) {
     const std::vector<unsigned int> kept = keptSnps();
-    std::vector<SnpFields> fields;
-    fields.reserve(kept.size());
-    for (const unsigned int snp : kept) {
-        fields.push_back(snpFields(text, snp));
-    }
+    const SnpFields fields(text, kept);
     BlockWriter writer(out);
     writeHeader("#Ind", text, keptSnpNames(genotype, kept), terminators, writer);
     const std::vector<std::string> subjects = DataInternal::namesInIndexOrder(*genotype.subjects());
-    const unsigned char* matrix = genotype.genotypes().get();
-    const std::size_t rowBytes = genotype.bytesPerSubject();
-    for (std::size_t subject = 0; subject < subjects.size(); ++subject) {
+    for (unsigned int subject = 0; subject < subjects.size(); ++subject) {
         writer.append(subjects[subject]);
-        const unsigned char* row = matrix + subject * rowBytes;
         for (std::size_t k = 0; k < kept.size(); ++k) {
-            writer.append(fields[k][codeInRow(row, kept[k])]);
+            fields.append(k, genotype.code(subject, kept[k]), writer);
         }
         endRow(terminators, writer);
     }
@@ -131,16 +142,14 @@ void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype
 void writeSnpRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out) {
     const std::vector<unsigned int> kept = keptSnps();
     const std::vector<std::string> names = keptSnpNames(genotype, kept);
+    const SnpFields fields(text, kept);
     BlockWriter writer(out);
     writeHeader("#Mk", text, DataInternal::namesInIndexOrder(*genotype.subjects()), terminators, writer);
-    const unsigned char* matrix = genotype.genotypes().get();
-    const std::size_t rowBytes = genotype.bytesPerSubject();
     const unsigned int numSubjects = genotype.numSubjects();
     for (std::size_t k = 0; k < kept.size(); ++k) {
-        const SnpFields fields = snpFields(text, kept[k]);
         writer.append(names[k]);
-        for (std::size_t subject = 0; subject < numSubjects; ++subject) {
-            writer.append(fields[codeInRow(matrix + subject * rowBytes, kept[k])]);
+        for (unsigned int subject = 0; subject < numSubjects; ++subject) {
+            fields.append(k, genotype.code(subject, kept[k]), writer);
         }
         endRow(terminators, writer);
     }

@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,21 +5,6 @@
 #include "ReaderTestSupport.h"
 
 namespace {
-
-// Reads the data set that the generator writes with this layout.
-Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
-    const std::string prefix = files.path(layout);
-    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps 40 --subjects 30 --covariates 2 " +
-                                "--missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " + layout +
-                                " --prefix " + prefix + " > /dev/null";
-    if (std::system(command.c_str()) != 0) {
-        throw std::runtime_error("generate_data failed: " + command);
-    }
-    return readQuietly(Options()
-                           .set("geno", prefix + "-genotype.txt")
-                           .set("map", prefix + "-map.txt")
-                           .set("pheno", prefix + "-phenotype.txt"));
-}
 
 // The code layouts give the same codes; an allele layout gives them too, except
 // that a SNP whose first genotype met is homozygous for the second allele

@@ -13,7 +13,7 @@ namespace {
 // where the counting empties its 8-bit lanes (every 255 subjects).
 TEST(CountGenotypes, AgreesWithCountingEveryGenotypeByItself) {
     std::mt19937 random(7);
-    for (const unsigned int numSnps : {1u, 3u, 4u, 5u, 31u, 32u, 33u, 64u, 70u}) {
+    for (const unsigned int numSnps : {1u, 3u, 4u, 5u, 31u, 32u, 33u, 63u, 64u, 65u, 128u, 131u}) {
         for (const unsigned int numSubjects : {1u, 254u, 255u, 256u, 511u, 600u}) {
             std::vector<std::string> snps, subjects, rows;
             for (unsigned int i = 0; i < numSnps; ++i) {

@@ -7,7 +7,7 @@
 #include "GeneralExceptions.h"
 #include "GenotypeText.h"
 #include "NativeWriters.h"
-#include "ScratchDir.h"
+#include "ReaderTestSupport.h"
 #include "SnpMask.h"
 #include "Utility.h"
 
@@ -27,7 +27,7 @@ struct Read {
 // file body, turned into codes by the text form as a reader does, so that an
 // allele form learns its alleles in the order met.
 Read readBody(Gwas::GenotypeText* text, bool snpRows, const std::string& body) {
-    ScratchDir dir;
+    TestFiles dir;
     const std::string file = dir.write("body", body);
     Gwas::Utility::TextFile in(file.c_str());
     Gwas::SnpLocations locations(snpNames.size());
@@ -117,7 +117,7 @@ TEST_P(GenotypeBodyWriters, WriteTheKeptSnpsInTheLayoutRead) {
     EXPECT_EQ(out.str(), c.expected);
 
     if (!c.terminators) {
-        ScratchDir dir;
+        TestFiles dir;
         Gwas::Filter::writeNativeGenotypeFile(*read.text, *read.genotype, dir.path("geno").c_str());
         EXPECT_EQ(dir.read("geno"), c.expected);
     }
@@ -157,14 +157,14 @@ TEST(NativeGenotypeFile, NumericFormWritesAllelesAsCodesBySubject) {
     const Read read = allelesBySnp();
     setMask("1011");
     const boost::shared_ptr<Gwas::GenotypeText> numeric(codeForm(true));
-    ScratchDir dir;
+    TestFiles dir;
     Gwas::Filter::writeNativeGenotypeFile(*numeric, *read.genotype, dir.path("geno").c_str());
     EXPECT_EQ(dir.read("geno"), "#Ind\trs1\trs3\trs4\nann\t0\t1\t.\nbob\t1\t.\t0\ncy\t2\t2\t.\n");
 }
 
 TEST(NativeMapFile, OneLinePerKeptSnp) {
     const Read read = codesBySubject();
-    ScratchDir dir;
+    TestFiles dir;
     setMask("1011");
     Gwas::Filter::writeNativeMapFile(*read.genotype, dir.path("map").c_str());
     EXPECT_EQ(dir.read("map"), "rs1\t0\t0\nrs3\t2\t2000\nrs4\t255\t4294967295\n");
@@ -195,7 +195,7 @@ void writeGenotypes(const char* fileName) {
 
 TEST(NativeWriters, RefuseAFileThatCannotBeCreated) {
     setMask("1111");
-    ScratchDir dir;
+    TestFiles dir;
     const std::string file = dir.path("absent/out");
     EXPECT_EQ(messageOf<Gwas::FileNotCreatedException>(writeMap, file),
               "Unalbe to create the map file '" + file + "' to write.");

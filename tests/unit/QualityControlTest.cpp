@@ -9,7 +9,7 @@
 #include "GeneralExceptions.h"
 #include "GenotypeBuilder.h"
 #include "QualityControl.h"
-#include "ScratchDir.h"
+#include "ReaderTestSupport.h"
 #include "SnpMask.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST_P(QcBounds, ListAndKickTheSnpsThatFail) {
     const Gwas::Genotype& genotype = dataOf(c.test);
     snpMask.clear();
     snpMask.resize(genotype.numSnps(), true);
-    ScratchDir dir;
+    TestFiles dir;
     QualityControl qc(genotype);
     runTest(qc, c.test, c.bound, dir.path("qc"));
     EXPECT_EQ(dir.read(resultFileOf(c.test)), c.listed);
@@ -161,7 +161,7 @@ TEST(QualityControl, ListsAFailingSnpThatAListOrAnEarlierTestKicked) {
     snpMask.resize(mafData->numSnps(), true);
     snpMask.reset(0); // quarterFirst, kicked by a list
     snpMask.reset(4); // half, kicked by a list
-    ScratchDir dir;
+    TestFiles dir;
     QualityControl qc(*mafData);
     qc.kickByMaf(0.3, dir.path("qc"));
     qc.kickByMissing(0.5, dir.path("qc"));
@@ -173,7 +173,7 @@ TEST(QualityControl, ListsAFailingSnpThatAListOrAnEarlierTestKicked) {
 TEST(QualityControl, EmptiesAnExistingResultFileWhenNothingFails) {
     snpMask.clear();
     snpMask.resize(missingData->numSnps(), true);
-    ScratchDir dir;
+    TestFiles dir;
     dir.write("qc.Missing.txt", "old\ncontent\n");
     QualityControl qc(*missingData);
     qc.kickByMissing(1, dir.path("qc"));
@@ -185,7 +185,7 @@ TEST(QualityControl, EmptiesAnExistingResultFileWhenNothingFails) {
 TEST(QualityControl, RefusesAPrefixInADirectoryThatDoesNotExist) {
     snpMask.clear();
     snpMask.resize(hweData->numSnps(), true);
-    ScratchDir dir;
+    TestFiles dir;
     const std::string prefix = dir.path("absent/qc");
     QualityControl qc(*hweData);
     try {
@@ -201,7 +201,7 @@ TEST(QualityControl, RefusesAPrefixInADirectoryThatDoesNotExist) {
 TEST(QualityControl, AWriteThatFailsIsAnError) {
     snpMask.clear();
     snpMask.resize(missingData->numSnps(), true);
-    ScratchDir dir;
+    TestFiles dir;
     ASSERT_EQ(::symlink("/dev/full", dir.path("qc.Missing.txt").c_str()), 0);
     QualityControl qc(*missingData);
     try {

@@ -5,7 +5,7 @@
 
 #include "GeneralExceptions.h"
 #include "NameIdxMap.h"
-#include "ScratchDir.h"
+#include "ReaderTestSupport.h"
 #include "SnpIdxSet.h"
 
 namespace {
@@ -25,7 +25,7 @@ struct ListCase {
 class SnpIdxSetReads : public testing::TestWithParam<ListCase> {};
 
 TEST_P(SnpIdxSetReads, TheIndicesOfTheNamedSnps) {
-    ScratchDir dir;
+    TestFiles dir;
     const std::string file = dir.write("snps.txt", GetParam().content);
     EXPECT_EQ(Gwas::snpIdxSet(snpMap(), file.c_str()), GetParam().indices);
 }
@@ -52,7 +52,7 @@ struct BadListCase {
 class SnpIdxSetRefuses : public testing::TestWithParam<BadListCase> {};
 
 TEST_P(SnpIdxSetRefuses, WithTheFileAndLine) {
-    ScratchDir dir;
+    TestFiles dir;
     const std::string file = dir.write("snps.txt", GetParam().content);
     const std::string prefix =
         GetParam().line ? "An error is detected when the program reads to line " + std::to_string(GetParam().line) +
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadListCase>& info) { return info.param.name; });
 
 TEST(SnpIdxSet, RefusesAFileThatCannotBeOpened) {
-    ScratchDir dir;
+    TestFiles dir;
     const std::string file = dir.path("absent.txt");
     try {
         Gwas::snpIdxSet(snpMap(), file.c_str());

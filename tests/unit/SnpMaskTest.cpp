@@ -4,7 +4,7 @@
 
 #include "GeneralExceptions.h"
 #include "NameIdxMap.h"
-#include "ScratchDir.h"
+#include "ReaderTestSupport.h"
 #include "SnpMask.h"
 
 namespace {
@@ -17,7 +17,7 @@ protected:
 
     const boost::shared_ptr<Gwas::NameIdxMap> snps_ =
         DataInternal::buildNameIdxMap({"rs1", "rs2", "rs3", "rs4", "rs5"}, "SNP");
-    ScratchDir dir_;
+    TestFiles dir_;
 };
 
 std::string bits() {
