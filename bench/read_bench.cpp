@@ -22,7 +22,7 @@ namespace po = boost::program_options;
 
 namespace {
 
-const double megabyte = 1024.0 * 1024.0;
+const double mebibyte = 1024.0 * 1024.0;
 
 po::variables_map parseOptions(int argc, char** argv) {
     po::options_description description("Usage: read_bench --geno FILE [--map FILE] [--pheno FILE]\nOptions");
@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
             static_cast<double>(data.genotype->numSubjects()) * static_cast<double>(data.genotype->bytesPerSubject());
         std::cout << boost::format("SNPs %u, subjects %u, phenotypes %u\n") % data.genotype->numSnps() %
                          data.genotype->numSubjects() % data.phenotypes.size();
-        std::cout << boost::format("genotype file     %10.1f MB\n") % (genoBytes / megabyte);
+        std::cout << boost::format("genotype file     %10.1f MiB\n") % (genoBytes / mebibyte);
         std::cout << boost::format("reading time      %10.3f s\n") % seconds;
-        std::cout << boost::format("speed             %10.1f MB/s\n") % (genoBytes / megabyte / seconds);
-        std::cout << boost::format("packed matrix     %10.1f MB\n") % (matrixBytes / megabyte);
-        std::cout << boost::format("peak resident     %10.1f MB (%.2f times the packed matrix)\n") %
-                         (peakBytes / megabyte) % (peakBytes / matrixBytes);
+        std::cout << boost::format("speed             %10.1f MiB/s\n") % (genoBytes / mebibyte / seconds);
+        std::cout << boost::format("packed matrix     %10.1f MiB\n") % (matrixBytes / mebibyte);
+        std::cout << boost::format("peak resident     %10.1f MiB (%.2f times the packed matrix)\n") %
+                         (peakBytes / mebibyte) % (peakBytes / matrixBytes);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;

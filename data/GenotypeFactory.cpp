@@ -5,6 +5,7 @@
 
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
+#include "GenotypeCells.h"
 #include "Utility.h"
 
 using Gwas::Utility::TextFile;
@@ -17,6 +18,29 @@ void attachGenotypeLocation(Gwas::Exception& e, const TextFile& file, const Gwas
     e << Gwas::TagLineNo(file.lineNo) << Gwas::TagSubjectIdx(subject)
       << Gwas::TagSubjectName(subjects.right.at(subject)) << Gwas::TagSnpIdx(snp)
       << Gwas::TagSnpName(snps.right.at(snp));
+}
+
+// Reads the genotypes of one row into store(column, code); column tells how
+// far the row was read when a genotype fails.
+template <class Text, class Store>
+void readRowCodes(Text& text, TextFile& file, std::uint64_t numColumns, std::uint64_t& column, Store store) {
+    for (; column < numColumns; ++column) {
+        store(column, text.nextVal(file));
+    }
+}
+
+// The code texts need no state per SNP, so a row is read in one sweep over
+// its tokens.
+template <class Store>
+void readRowCodes(Gwas::NonAlleleFormGenotypeText& text, TextFile& file, std::uint64_t numColumns,
+                  std::uint64_t& column, Store store) {
+    column = file.stream.takeTokens(numColumns, [&text, &store, column = std::uint64_t(0)](
+                                                    std::string_view token) mutable {
+        store(column++, text.code(token));
+    });
+    if (column < numColumns) {
+        Gwas::NonAlleleFormGenotypeText::throwNoGenotype();
+    }
 }
 
 // Moves to the next row and drops its name: a row's index is its position.
@@ -91,7 +115,9 @@ Genotype* GenotypeFactory::readSnpRows_(Text& text, TextFile& file, const char* 
     checkSubjects_(DataInternal::nameSet(*subjects));
     const boost::shared_ptr<const NameIdxMap> snps = DataInternal::peekNameIdxMap(file, "SNP", endMarker, 0);
     const SnpLocations locations = locationsFactory_->create(*snps);
-    return new Genotype(snps, subjects, locations, readRows_<true>(text, file, *snps, *subjects));
+    const boost::shared_array<unsigned char> matrix =
+        readRows_<DataInternal::SnpRowCells>(text, file, *snps, *subjects);
+    return new Genotype(snps, subjects, locations, matrix);
 }
 
 template <class Text>
@@ -101,19 +127,21 @@ Genotype* GenotypeFactory::readSubjectRows_(Text& text, TextFile& file, const ch
     const SnpLocations locations = locationsFactory_->create(*snps);
     const boost::shared_ptr<const NameIdxMap> subjects = DataInternal::peekNameIdxMap(file, "subject", endMarker, 0);
     checkSubjects_(DataInternal::nameSet(*subjects));
-    return new Genotype(snps, subjects, locations, readRows_<false>(text, file, *snps, *subjects));
+    const boost::shared_array<unsigned char> matrix =
+        readRows_<DataInternal::SubjectRowCells>(text, file, *snps, *subjects);
+    return new Genotype(snps, subjects, locations, matrix);
 }
 
 // The row loop takes the concrete text form, so that the call per genotype is
-// a direct one that the compiler can inline, and the layout as a constant.
-template <bool snpRows, class Text>
+// a direct one that the compiler can inline, and the layout as a type.
+template <class Cells, class Text>
 boost::shared_array<unsigned char> GenotypeFactory::readRows_(Text& text, TextFile& file, const NameIdxMap& snps,
                                                               const NameIdxMap& subjects) {
+    const bool snpRows = Cells::snpRows;
     const std::uint64_t numSnps = snps.size();
     const std::uint64_t numSubjects = subjects.size();
     const boost::shared_array<unsigned char> matrix = DataInternal::allocateGenotypes(numSnps, numSubjects);
-    unsigned char* const cells = matrix.get();
-    const std::uint64_t rowBytes = (numSnps + 3) / 4;
+    Cells cells(matrix.get(), numSnps, numSubjects);
     const std::uint64_t numRows = snpRows ? numSnps : numSubjects;
     const std::uint64_t numColumns = snpRows ? numSubjects : numSnps;
     progress_->restart(static_cast<double>(numRows));
@@ -122,14 +150,13 @@ boost::shared_array<unsigned char> GenotypeFactory::readRows_(Text& text, TextFi
         text.newRow();
         std::uint64_t c = 0;
         try {
-            for (; c < numColumns; ++c) {
-                const unsigned char code = text.nextVal(file);
-                DataInternal::storeGenotype(cells + (snpRows ? c : r) * rowBytes, snpRows ? r : c, code);
-            }
+            readRowCodes(text, file, numColumns, c,
+                         [&cells, r](std::uint64_t column, unsigned char code) { cells.store(r, column, code); });
         } catch (Exception& e) {
             attachGenotypeLocation(e, file, snps, subjects, snpRows ? r : c, snpRows ? c : r);
             throw;
         }
+        cells.endRow(r);
         file.skipRestOfLine();
         progress_->advance(1);
     }

@@ -45,7 +45,7 @@ private:
     template <class Text>
     Genotype* readSubjectRows_(Text& text, Utility::TextFile& file, const char* endMarker);
     // The zeroed matrix with the genotype of every row and column stored.
-    template <bool snpRows, class Text>
+    template <class Cells, class Text>
     boost::shared_array<unsigned char> readRows_(Text& text, Utility::TextFile& file, const NameIdxMap& snps,
                                                  const NameIdxMap& subjects);
     void checkSubjects_(const std::set<std::string>& names);

@@ -74,8 +74,8 @@ NonAlleleFormGenotypeText::NonAlleleFormGenotypeText(const boost::tuple<std::str
     }
 }
 
-void NonAlleleFormGenotypeText::throwNoGenotype_() {
-    throwNoGenotype();
+void NonAlleleFormGenotypeText::throwNoGenotype() {
+    ::throwNoGenotype();
 }
 
 unsigned char NonAlleleFormGenotypeText::longTokenCode_(std::string_view token) const {

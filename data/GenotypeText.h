@@ -56,25 +56,30 @@ private:
 class NonAlleleFormGenotypeText final : public GenotypeText {
 public:
     explicit NonAlleleFormGenotypeText(const boost::tuple<std::string, std::string, std::string>& codes);
-    // Inline, with a table for one-character tokens: the genotype readers
-    // call it through the concrete type for every genotype of a file.
     unsigned char nextVal(Utility::TextFile& file) override {
         std::string_view token;
         if (!file.stream.readTokenView(token)) {
-            throwNoGenotype_();
+            throwNoGenotype();
         }
+        return code(token);
+    }
+    std::string text(unsigned char code, unsigned int snpIdx) const override;
+
+    // The code of a genotype token: the first code text it equals, else 3.
+    // Inline, with a table for one-character tokens: the genotype readers
+    // call it for every genotype of a file.
+    unsigned char code(std::string_view token) const {
         if (token.size() == 1) {
             return oneCharCodes_[static_cast<unsigned char>(token[0])];
         }
         return longTokenCode_(token);
     }
-    std::string text(unsigned char code, unsigned int snpIdx) const override;
+    [[noreturn]] static void throwNoGenotype();
 
     bool subjectRows() const { return subjectRows_; }
     void setSubjectRows(bool subjectRows) { subjectRows_ = subjectRows; }
 
 private:
-    [[noreturn]] static void throwNoGenotype_();
     unsigned char longTokenCode_(std::string_view token) const;
 
     boost::tuple<std::string, std::string, std::string> codes_;

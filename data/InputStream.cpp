@@ -107,6 +107,7 @@ bool InputStream::readTokenViewRefilling_(std::string_view& token) {
         }
     }
     token = std::string_view(start, static_cast<std::size_t>(cur_ - start));
+    // The white space that ends a token is consumed, except a newline.
     if (cur_ != end_ && *cur_ != '\n') {
         ++cur_;
     }

@@ -53,34 +53,57 @@ public:
     bool skipBlanks();
 
     // The next token of the current line (see readToken); the view is valid
-    // until the next read from the stream. Genotype files hold hundreds of
-    // millions of tokens, so a token that lies wholly in the buffer is taken
-    // here, inline; the rest goes through the refilling path.
+    // until the next read from the stream.
     bool readTokenView(std::string_view& token) {
+        token = std::string_view();
+        return takeTokens(1, [&token](std::string_view taken) { token = taken; }) == 1;
+    }
+
+    // Hands the next tokens of the current line to take(token), one by one,
+    // up to count of them, and returns how many there were. Genotype files
+    // hold hundreds of millions of tokens: those that lie wholly in the
+    // buffer are taken here, inline, with the cursor in a register; the rest
+    // go through the refilling path. The white space that ends a token is
+    // consumed, except a newline, which ends the line for the next skip of
+    // white space to count.
+    template <class Take>
+    std::uint64_t takeTokens(std::uint64_t count, Take take) {
         const char* p = cur_;
-        while (p != end_ && *p != '\n' && isSpace(static_cast<unsigned char>(*p))) {
-            ++p;
+        std::uint64_t n = 0;
+        for (; n < count; ++n) {
+            // Most genotype tokens are one character followed by a blank.
+            if (end_ - p >= 2 && p[1] == ' ' && !isSpace(static_cast<unsigned char>(p[0]))) {
+                take(std::string_view(p, 1));
+                p += 2;
+                continue;
+            }
+            const char* const tokenSearch = p;
+            while (p != end_ && *p != '\n' && isSpace(static_cast<unsigned char>(*p))) {
+                ++p;
+            }
+            const char* const start = p;
+            while (p != end_ && !isSpace(static_cast<unsigned char>(*p))) {
+                ++p;
+            }
+            if (p == end_) {
+                cur_ = tokenSearch;
+                std::string_view token;
+                if (!readTokenViewRefilling_(token)) {
+                    return n;
+                }
+                take(token);
+                p = cur_;
+                continue;
+            }
+            if (p == start) {
+                cur_ = p;
+                return n;
+            }
+            take(std::string_view(start, static_cast<std::size_t>(p - start)));
+            p += *p != '\n';
         }
-        if (p == end_) {
-            return readTokenViewRefilling_(token);
-        }
-        if (*p == '\n') {
-            cur_ = p;
-            token = std::string_view();
-            return false;
-        }
-        const char* start = p;
-        while (p != end_ && !isSpace(static_cast<unsigned char>(*p))) {
-            ++p;
-        }
-        if (p == end_) {
-            return readTokenViewRefilling_(token);
-        }
-        token = std::string_view(start, static_cast<std::size_t>(p - start));
-        // The white space that ends a token is consumed, except a newline,
-        // which ends the line for the next skip of white space to count.
-        cur_ = *p == '\n' ? p : p + 1;
-        return true;
+        cur_ = p;
+        return n;
     }
 
     // Skips to just after the next newline and returns true, or to the end of

@@ -30,7 +30,7 @@ class FilterRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 // writes the codes read.
 TEST_P(FilterRoundTrip, WrittenDataReadsBackAsTheKeptData) {
     TestFiles files;
-    const std::string prefix = generateData(files, GetParam().layout);
+    const std::string prefix = generateData(files, GetParam().layout, 40, 30);
     const std::set<std::string> kicked = {"rs1", "rs7", "rs8", "rs23", "rs40"};
     files.write("kick.txt", "rs7 rs1\nrs23\trs8\r\nrs40\n");
     const std::string numeric = GetParam().numeric ? " --out-geno-as-num" : "";

@@ -1,5 +1,4 @@
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -10,8 +9,16 @@
 
 namespace {
 
+// The console with every figure of elapsed minutes replaced by '#'.
 std::string maskMinutes(const std::string& console) {
-    return std::regex_replace(console, std::regex("(Elapsed|data,) [0-9.e+-]+ minute"), "$1 # minute");
+    const std::string unit = " minute";
+    std::string masked;
+    std::size_t pos = 0;
+    for (std::size_t end; (end = console.find(unit, pos)) != std::string::npos; pos = end + unit.size()) {
+        const std::size_t start = console.rfind(' ', end - 1) + 1;
+        masked += console.substr(pos, start - pos) + "#" + unit;
+    }
+    return masked + console.substr(pos);
 }
 
 TEST(ReadInputData, PutsThePhenotypesIntoTheGenotypeSubjectOrder) {

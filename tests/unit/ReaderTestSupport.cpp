@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include <boost/program_options/variables_map.hpp>
 
@@ -52,19 +53,22 @@ Options& Options::set(const std::string& name, const std::string& value) {
     return *this;
 }
 
-std::string generateData(const TestFiles& files, const std::string& layout) {
+std::string generateData(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                         unsigned int numSubjects) {
     const std::string prefix = files.path(layout);
-    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps 40 --subjects 30 --covariates 2 " +
-                                "--missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " + layout +
-                                " --prefix " + prefix + " > /dev/null";
+    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps " + std::to_string(numSnps) +
+                                " --subjects " + std::to_string(numSubjects) +
+                                " --covariates 2 --missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " +
+                                layout + " --prefix " + prefix + " > /dev/null";
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("generate_data failed: " + command);
     }
     return prefix;
 }
 
-Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
-    const std::string prefix = generateData(files, layout);
+Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                           unsigned int numSubjects) {
+    const std::string prefix = generateData(files, layout, numSnps, numSubjects);
     return readQuietly(Options()
                            .set("geno", prefix + "-genotype.txt")
                            .set("map", prefix + "-map.txt")

@@ -36,13 +36,15 @@ private:
     boost::program_options::variables_map map_;
 };
 
-// Runs the data generator (40 SNPs, 30 subjects, with missing genotypes and
-// trait values) for this genotype layout; returns the prefix of its files:
+// Runs the data generator (two covariates, a tenth of the genotypes and trait
+// values missing) for this genotype layout; returns the prefix of its files:
 // prefix + "-genotype.txt", "-map.txt" and "-phenotype.txt".
-std::string generateData(const TestFiles& files, const std::string& layout);
+std::string generateData(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                         unsigned int numSubjects);
 
 // Reads what generateData writes.
-Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout);
+Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                           unsigned int numSubjects);
 
 // readInputData with its console output caught into console.
 Gwas::Data readQuietly(const Options& options, std::string& console);
