@@ -1,8 +1,8 @@
 #include "HweExactTest.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <tuple>
 

@@ -21,6 +21,7 @@ const std::vector<std::string> subjectNames = {"ann", "bob", "cy"};
 struct Read {
     boost::shared_ptr<Gwas::GenotypeText> text;
     boost::shared_ptr<Gwas::Genotype> genotype;
+    bool snpRows;
 };
 
 // The genotype of the four SNPs and three subjects, given as the rows of a
@@ -49,6 +50,7 @@ Read readBody(Gwas::GenotypeText* text, bool snpRows, const std::string& body) {
         in.skipRestOfLine();
     }
     Read read;
+    read.snpRows = snpRows;
     read.text.reset(text);
     read.genotype.reset(new Gwas::Genotype(DataInternal::buildNameIdxMap(snpNames, "SNP"),
                                            DataInternal::buildNameIdxMap(subjectNames, "subject"), locations, matrix));
@@ -106,10 +108,7 @@ TEST_P(GenotypeBodyWriters, WriteTheKeptSnpsInTheLayoutRead) {
     const Read read = c.read();
     setMask(c.mask);
     std::ostringstream out;
-    const Gwas::NonAlleleFormGenotypeText* codes = dynamic_cast<const Gwas::NonAlleleFormGenotypeText*>(read.text.get());
-    const bool snpRows = codes ? !codes->subjectRows()
-                               : dynamic_cast<const Gwas::SnpRowAlleleFormGenotypeText*>(read.text.get()) != nullptr;
-    if (snpRows) {
+    if (read.snpRows) {
         Gwas::Filter::writeSnpRowGenotypes(*read.text, *read.genotype, c.terminators, out);
     } else {
         Gwas::Filter::writeSubjectRowGenotypes(*read.text, *read.genotype, c.terminators, out);

@@ -83,8 +83,8 @@ TEST(SnpIdxSet, RefusesAFileThatCannotBeOpened) {
         Gwas::snpIdxSet(snpMap(), file.c_str());
         FAIL() << "no exception";
     } catch (const Gwas::FileNotOpenedException& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "An error is detected when the program is reading the SNP file '" + file + "': Unable to open the file.");
+        EXPECT_EQ(std::string(e.what()), "An error is detected when the program is reading the SNP file '" + file +
+                                             "': Unable to open the file.");
     }
 }
 

@@ -13,7 +13,10 @@ using Gwas::Filter::snpMask;
 
 class SnpMaskTest : public testing::Test {
 protected:
-    void SetUp() override { snpMask.clear(); snpMask.resize(5); }
+    void SetUp() override {
+        snpMask.clear();
+        snpMask.resize(5);
+    }
 
     const boost::shared_ptr<Gwas::NameIdxMap> snps_ =
         DataInternal::buildNameIdxMap({"rs1", "rs2", "rs3", "rs4", "rs5"}, "SNP");
