@@ -8,6 +8,7 @@
 #include <boost/format.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "GuardedMain.h"
 #include "CudaRuntime.h"
 #include "DriverState.h"
 #include "GeneralExceptions.h"
@@ -153,7 +154,7 @@ void checkProgramOptionsByData() {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
+    return Gwas::runGuarded([&]() {
         std::set_new_handler(throwNoHostMemoryException);
         initProgramOptions(argc, argv);
         seedRandomNumberGenerator();
@@ -175,13 +176,5 @@ int main(int argc, char** argv) {
                   << std::endl;
         std::cout << "All Completed." << std::endl;
         return 0;
-    } catch (const boost::exception& e) {
-        Gwas::reportErrorAndExit(e);
-    } catch (const std::exception& e) {
-        std::cerr << "An exception has occurred: " << e.what() << std::endl;
-        return 1;
-    } catch (...) {
-        std::cerr << "An unknown exception has occurred." << std::endl;
-        return 1;
-    }
+    });
 }

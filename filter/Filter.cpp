@@ -6,6 +6,7 @@
 
 #include <boost/program_options/variables_map.hpp>
 
+#include "GuardedMain.h"
 #include "FilterOptions.h"
 #include "NativeWriters.h"
 #include "OutputFiles.h"
@@ -132,7 +133,7 @@ void writeOutputs(Gwas::Data& data, const po::variables_map& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
+    return Gwas::runGuarded([&]() {
         const po::variables_map options = Gwas::Filter::parseProgramOptions(argc, argv);
         Gwas::Filter::refuseUnsupportedOutputs(options);
         refuseOverwritingOutputs(options);
@@ -142,13 +143,5 @@ int main(int argc, char** argv) {
         writeOutputs(data, options);
         std::cout << "Complete filtering the data.\n";
         return 0;
-    } catch (const boost::exception& e) {
-        Gwas::reportErrorAndExit(e);
-    } catch (const std::exception& e) {
-        std::cerr << "An exception has occurred: " << e.what() << std::endl;
-        return 1;
-    } catch (...) {
-        std::cerr << "An unknown exception has occurred." << std::endl;
-        return 1;
-    }
+    });
 }

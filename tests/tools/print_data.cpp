@@ -10,6 +10,7 @@
 
 #include <boost/program_options.hpp>
 
+#include "GuardedMain.h"
 #include "Exception.h"
 #include "GenotypeText.h"
 #include "ReadInputData.h"
@@ -87,7 +88,7 @@ void printPhenotypes(const Gwas::Data& data) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
+    return Gwas::runGuarded([&]() {
         const po::variables_map options = parseOptions(argc, argv);
         const Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         std::cout.precision(std::numeric_limits<float>::max_digits10);
@@ -95,10 +96,5 @@ int main(int argc, char** argv) {
         printCodes(*data.genotype);
         printPhenotypes(data);
         return 0;
-    } catch (const boost::exception& e) {
-        Gwas::reportErrorAndExit(e);
-    } catch (const std::exception& e) {
-        std::cerr << "An exception has occurred: " << e.what() << std::endl;
-        return 1;
-    }
+    });
 }

@@ -10,6 +10,7 @@
 
 #include <boost/any.hpp>
 
+#include "GuardedMain.h"
 #include "GeneralExceptions.h"
 
 namespace {
@@ -45,16 +46,8 @@ void fail(const std::string& kind) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
+    return Gwas::runGuarded([&]() {
         fail(argc > 1 ? argv[1] : "");
         return 0;
-    } catch (const boost::exception& e) {
-        Gwas::reportErrorAndExit(e);
-    } catch (const std::exception& e) {
-        std::cerr << "An exception has occurred: " << e.what() << std::endl;
-        return 1;
-    } catch (...) {
-        std::cerr << "An unknown exception has occurred." << std::endl;
-        return 1;
-    }
+    });
 }

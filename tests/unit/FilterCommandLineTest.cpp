@@ -1,33 +1,12 @@
-#include <cstdio>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "FilterOptions.h"
+#include "ProgramRun.h"
 
 namespace {
-
-struct FilterRun {
-    std::string stdoutText;
-    int status;
-};
-
-FilterRun runFilter(const std::string& arguments) {
-    const std::string command = std::string(VORQ_BIN_DIR) + "/filter " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    FilterRun run;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.stdoutText.append(buffer, count);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string usage() {
     std::ostringstream text;
@@ -62,16 +41,16 @@ TEST(FilterCommandLine, UsageGivesTheHelpTexts) {
 
 TEST(FilterCommandLine, NoArgumentAndHelpPrintTheUsage) {
     for (const char* arguments : {"", "--help", "-h", "--version --help", "-h --geno absent.txt"}) {
-        const FilterRun run = runFilter(arguments);
-        EXPECT_EQ(run.stdoutText, usage()) << arguments;
+        const ProgramRun run = runProgram("filter", arguments);
+        EXPECT_EQ(run.output, usage()) << arguments;
         EXPECT_EQ(run.status, 0) << arguments;
     }
 }
 
 TEST(FilterCommandLine, VersionPrintsTheVersionLine) {
     for (const char* arguments : {"--version", "-v"}) {
-        const FilterRun run = runFilter(arguments);
-        EXPECT_EQ(run.stdoutText, "filter, Linux 64-bit, version 1.0, Subversion revision 15\n") << arguments;
+        const ProgramRun run = runProgram("filter", arguments);
+        EXPECT_EQ(run.output, "filter, Linux 64-bit, version 1.0, Subversion revision 15\n") << arguments;
         EXPECT_EQ(run.status, 0) << arguments;
     }
 }

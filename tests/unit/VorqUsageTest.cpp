@@ -1,36 +1,12 @@
-#include <cstdio>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "ProgramOptions.h"
+#include "ProgramRun.h"
 
 namespace {
-
-struct ProgramRun {
-    std::string output;
-    int status;
-};
-
-ProgramRun runVorq(const std::string& arguments) {
-    const std::string command = std::string(VORQ_BIN_DIR) + "/vorq " + arguments + " 2>/dev/null";
-    ProgramRun run{std::string(), -1};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, count);
-    }
-    const int waitStatus = ::pclose(pipe);
-    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    return run;
-}
 
 std::string usageText() {
     std::ostringstream usage;
@@ -43,7 +19,7 @@ class VorqUsage : public testing::TestWithParam<const char*> {};
 // The usage is printed for no arguments and for --help with any options that
 // parse, even those the option tests would refuse.
 TEST_P(VorqUsage, PrintsTheOptionDescriptionAndSucceeds) {
-    const ProgramRun run = runVorq(GetParam());
+    const ProgramRun run = runProgram("vorq", GetParam());
     EXPECT_EQ(run.output, usageText());
     EXPECT_EQ(run.status, 0);
 }

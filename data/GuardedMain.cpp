@@ -1,0 +1,24 @@
+#include "GuardedMain.h"
+
+#include <exception>
+#include <iostream>
+
+#include "Exception.h"
+
+namespace Gwas {
+
+int runGuarded(const std::function<int()>& sequence) {
+    try {
+        return sequence();
+    } catch (const boost::exception& e) {
+        reportErrorAndExit(e);
+    } catch (const std::exception& e) {
+        std::cerr << "An exception has occurred: " << e.what() << std::endl;
+        return 1;
+    } catch (...) {
+        std::cerr << "An unknown exception has occurred." << std::endl;
+        return 1;
+    }
+}
+
+} // namespace Gwas

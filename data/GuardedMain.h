@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace Gwas {
+
+// Runs the whole sequence of a program's main and turns whatever escapes it
+// into the failure report: an exception with the boost base goes to
+// reportErrorAndExit (status 1), a standard exception and anything else are
+// printed on the error stream and give status 1.
+int runGuarded(const std::function<int()>& sequence);
+
+} // namespace Gwas
