@@ -8,25 +8,18 @@
 #include <boost/format.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "CudaDevConf.h"
 #include "CudaRuntime.h"
-#include "Data.h"
+#include "DriverState.h"
 #include "GeneralExceptions.h"
 #include "ProgramOptions.h"
 #include "ReadInputData.h"
-#include "Score.h"
+#include "ResultFile.h"
+#include "ScoreFactory.h"
+#include "TraitAnalysis.h"
 
-using Gwas::Vorq::programOptions;
+using namespace Gwas::Vorq;
 
 namespace {
-
-bool useCpu = false;
-std::vector<Gwas::Vorq::CudaDevConf> cudaDevConfs;
-unsigned int fromDim = 0;
-unsigned int toDim = 0;
-Gwas::Data inputData;
-boost::shared_ptr<Gwas::Vorq::Covariate> covariate;
-std::vector<boost::shared_ptr<Gwas::Vorq::Score>> scores;
 
 bool given(const char* name) {
     return programOptions.count(name) > 0;
@@ -47,8 +40,8 @@ void seedRandomNumberGenerator() {
 
 void detectCudaDevices() {
     int count = 0;
-    switch (Gwas::Vorq::getCudaDeviceCount(&count)) {
-    case Gwas::Vorq::cudaSuccess:
+    switch (getCudaDeviceCount(&count)) {
+    case cudaSuccess:
         if (count == 0) {
             // A runtime that reports no error and no device: use the CPU.
             std::cerr << "No available CUDA GPU is detected, use CPU for computation" << std::endl;
@@ -61,16 +54,16 @@ void detectCudaDevices() {
             std::cout << boost::format("%1% CUDA GPUs are detected.") % count << std::endl;
         }
         for (int i = 0; i < count; ++i) {
-            Gwas::Vorq::CudaDevConf conf;
+            CudaDevConf conf;
             conf.devIdx = i;
             cudaDevConfs.push_back(conf);
         }
         break;
-    case Gwas::Vorq::cudaErrorInsufficientDriver:
+    case cudaErrorInsufficientDriver:
         std::cerr << "No CUDA driver can be loaded to detect if there's any CUDA GPU, "
                   << "use CPU for computation" << std::endl;
         break;
-    case Gwas::Vorq::cudaErrorNoDevice:
+    case cudaErrorNoDevice:
         std::cerr << "No available CUDA GPU is detected, use CPU for computation" << std::endl;
         break;
     default:
@@ -91,7 +84,7 @@ void selectComputeDevices() {
     useCpu = false;
     const std::vector<int>& devices = programOptions["dev"].as<std::vector<int>>();
     for (std::size_t k = 0; k < devices.size(); ++k) {
-        Gwas::Vorq::CudaDevConf conf;
+        CudaDevConf conf;
         conf.devIdx = devices[k];
         if (given("blocks")) {
             conf.numBlocks = programOptions["blocks"].as<std::vector<unsigned int>>()[k];
@@ -125,26 +118,34 @@ void readData() {
     std::vector<boost::shared_ptr<Gwas::Phenotype>>& phenotypes = inputData.phenotypes;
     if (inputData.numCovariates != 0) {
         const auto traitsBegin = phenotypes.begin() + static_cast<std::ptrdiff_t>(inputData.numCovariates);
-        covariate.reset(new Gwas::Vorq::Covariate);
+        covariate.reset(new Covariate);
         covariate->covariates.assign(phenotypes.begin(), traitsBegin);
         phenotypes.erase(phenotypes.begin(), traitsBegin);
     }
     if (given("score")) {
         for (const boost::shared_ptr<Gwas::Phenotype>& trait : phenotypes) {
             scores.emplace_back(
-                new Gwas::Vorq::Score(trait->name(), trait->subjects(), trait->values(), trait->missing()));
+                new Score(trait->name(), trait->subjects(), trait->values(), trait->missing()));
         }
     }
+}
+
+void calcScores() {
+    std::cout << "Calculating scores..." << std::endl;
+    for (const boost::shared_ptr<Gwas::Phenotype>& trait : inputData.phenotypes) {
+        scores.emplace_back(covariate ? ScoreFactory::create(*covariate, *trait) : ScoreFactory::create(*trait));
+    }
+    std::cout << "Complete calculating scores" << std::endl;
 }
 
 void checkProgramOptionsByData() {
     const unsigned int numSubjects = inputData.genotype->numSubjects();
     if (given("pair") && numSubjects % 2 != 0) {
-        Gwas::Vorq::OddNumSubjectsException e;
+        OddNumSubjectsException e;
         BOOST_THROW_EXCEPTION(e);
     }
     if (programOptions["partitions"].as<unsigned int>() > numSubjects) {
-        Gwas::Vorq::NumPartitionsTooBigException e;
+        NumPartitionsTooBigException e;
         BOOST_THROW_EXCEPTION(e);
     }
 }
@@ -154,13 +155,25 @@ void checkProgramOptionsByData() {
 int main(int argc, char** argv) {
     try {
         std::set_new_handler(throwNoHostMemoryException);
-        Gwas::Vorq::initProgramOptions(argc, argv);
+        initProgramOptions(argc, argv);
         seedRandomNumberGenerator();
         selectComputeDevices();
         setScanDimensions();
         std::cout.precision(2);
         readData();
+        if (scores.empty()) {
+            calcScores();
+        }
         checkProgramOptionsByData();
+        createResultFile();
+        for (const boost::shared_ptr<Score>& score : scores) {
+            analyzeTrait(*score);
+        }
+        closeResultFile();
+        std::cout << std::endl;
+        std::cout << boost::format("The result has been written in '%s'.") % programOptions["out"].as<std::string>()
+                  << std::endl;
+        std::cout << "All Completed." << std::endl;
         return 0;
     } catch (const boost::exception& e) {
         Gwas::reportErrorAndExit(e);

@@ -12,11 +12,13 @@
 #   stdout, stderr   the expected console output (not compared when absent)
 #   out/      files that the run must leave, compared byte for byte
 #   absent    names of files that the run must not leave, one per line
+# The command and the setup see the case directory as $CASE_DIR.
 set -euo pipefail
 case_dir=$1
 bin_dir=$2
 work=$3
 
+export CASE_DIR=$case_dir
 rm -rf "$work"
 mkdir -p "$work"
 if [ -d "$case_dir/in" ]; then

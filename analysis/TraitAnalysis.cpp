@@ -1,0 +1,149 @@
+#include "TraitAnalysis.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include <boost/dynamic_bitset.hpp>
+#include <boost/shared_array.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "CombinationGeneratorExhaustive.h"
+#include "CombinationGeneratorPartial.h"
+#include "DriverState.h"
+#include "GeneralExceptions.h"
+#include "ProgramOptions.h"
+#include "RegularVorqCoreCpu.h"
+#include "ResultFile.h"
+#include "ShuffleMap.h"
+#include "SnpCombination.h"
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+typedef boost::dynamic_bitset<unsigned int> SnpSelection;
+
+void printNothing(unsigned int, double) {}
+
+// The console progress of the training and testing stages of a scan.
+class ComputeCoreProgress : public Progress {
+public:
+    explicit ComputeCoreProgress(int stage) : Progress(printNothing), stage_(stage) {}
+
+    void report(unsigned int percent, double seconds) override {
+        if (stage_ == 0) {
+            std::cout << "Training ";
+        } else if (stage_ == 1) {
+            std::cout << "Testing ";
+        }
+        std::cout << "(" << traitName << " " << scanDim << "D): " << percent << "% Completed, Time Elapsed "
+                  << std::fixed << seconds / 60.0 << " minute(s)" << std::endl;
+    }
+
+private:
+    int stage_;
+};
+
+ComputeCoreProgress trainingProgress(0);
+ComputeCoreProgress testingProgress(1);
+
+unsigned int unsignedOption(const char* name) {
+    return programOptions[name].as<unsigned int>();
+}
+
+boost::shared_ptr<RegularVorqCore> createRegularVorqCore() {
+    if (!useCpu) {
+        // This build has no CUDA runtime, so no GPU can be set up.
+        CudaDeviceInvalidException e;
+        e << TagDevIdx(cudaDevConfs.empty() ? 0 : cudaDevConfs.front().devIdx);
+        BOOST_THROW_EXCEPTION(e);
+    }
+    boost::shared_ptr<RegularVorqCore> core(new RegularVorqCoreCpu);
+    core->numSelEachTrain_ = unsignedOption("num-sel-each-train");
+    const double numPermutations = std::pow(10.0, static_cast<double>(unsignedOption("perm-pow")));
+    core->numPermutations_ = static_cast<std::uint32_t>(numPermutations);
+    core->minPValue_ = 1.0 / core->numPermutations_;
+    core->isPairwise_ = programOptions.count("pair") > 0;
+    core->trainingProgress_ = &trainingProgress;
+    core->testingProgress_ = &testingProgress;
+    return core;
+}
+
+void setCommonCoreOptions(ComputeCore& core) {
+    core.shortestSnpDist_ = unsignedOption("dist");
+    const unsigned int numPartitions = unsignedOption("partitions");
+    core.numPartitions_ = numPartitions;
+    core.cvcThreshold_ = programOptions.count("cvc") ? unsignedOption("cvc") : (2 * numPartitions + 2) / 3;
+    core.resultStream_ = &resultFile;
+    core.resultFile_ = resultFileRole;
+}
+
+boost::shared_ptr<RegularVorqCore> createComputeCore() {
+    boost::shared_ptr<RegularVorqCore> core = createRegularVorqCore();
+    setCommonCoreOptions(*core);
+    return core;
+}
+
+// The combinations of scanDim over the SNPs of genotype; with --snpcombs only
+// those around a seed of the file, whose names are carried into the genotype
+// being scanned (a reduced genotype lacks some of them).
+std::unique_ptr<CombinationGenerator> createCombinationGenerator(const Genotype& genotype) {
+    const unsigned int numSnps = genotype.numSnps();
+    if (!programOptions.count("snpcombs")) {
+        return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorExhaustive(scanDim, numSnps));
+    }
+    const std::string fileName = programOptions["snpcombs"].as<std::string>();
+    const NameIdxMap& fullSnps = *inputData.genotype->snps();
+    std::vector<SnpCombination> seeds = readSnpCombinations(fileName.c_str(), fullSnps);
+    if (&genotype != inputData.genotype.get()) {
+        seeds = carrySnpCombinations(seeds, fullSnps, *genotype.snps());
+    }
+    return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorPartial(seeds, scanDim, numSnps));
+}
+
+// Scans the dimensions first to last on genotype; returns the SNPs of every
+// combination that reached the CVC threshold in any of them.
+SnpSelection scanDimensions(ComputeCore& core, const Genotype& genotype, const Score& score,
+                            const unsigned int* order, unsigned int first, unsigned int last) {
+    core.data_.reset(new ComputeCoreData{&genotype, &score, order});
+    SnpSelection selected(genotype.numSnps());
+    const bool cutData = &genotype != inputData.genotype.get();
+    for (unsigned int d = first; d <= last; ++d) {
+        scanDim = d;
+        writeScanDimensionHeader();
+        if (genotype.numSnps() < d) {
+            std::cerr << "WARNING: Scan dimension (" << d << "D) "
+                      << "is larger than the number of SNP(s) (" << genotype.numSnps() << " SNP(s)) "
+                      << "in the " << (cutData ? "cut " : "") << "data" << std::endl;
+            writeTooFewSnps(genotype.numSnps(), cutData);
+            continue;
+        }
+        std::unique_ptr<CombinationGenerator> generator = createCombinationGenerator(genotype);
+        core.scan(*generator);
+        selected |= core.selectedSnps_;
+    }
+    return selected;
+}
+
+} // namespace
+
+void analyzeTrait(const Score& score) {
+    const boost::shared_array<unsigned int> order = createShuffleMap(score);
+    const boost::shared_ptr<RegularVorqCore> core = createComputeCore();
+    traitName = score.name();
+    writeTraitHeader(traitName);
+    const Genotype& fullGenotype = *inputData.genotype;
+    const bool cut = programOptions.count("cut") > 0;
+    const unsigned int upper = cut ? std::min(toDim, unsignedOption("cut") - 1) : toDim;
+    const SnpSelection selected = scanDimensions(*core, fullGenotype, score, order.get(), fromDim, upper);
+    if (cut && upper < toDim) {
+        const std::unique_ptr<Genotype> reduced(fullGenotype.subset(selected));
+        scanDimensions(*core, *reduced, score, order.get(), upper + 1, toDim);
+    }
+    writeTraitEnd();
+}
+
+} // namespace Vorq
+} // namespace Gwas
