@@ -59,6 +59,15 @@ void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<Fil
     }
 }
 
+void createWritten(std::ofstream& out, const FileRole& file) {
+    out.open(file.name, std::ios::out | std::ios::trunc);
+    if (!out) {
+        FileNotCreatedException e;
+        e << TagFileType(file.type) << TagFileName(file.name);
+        BOOST_THROW_EXCEPTION(e);
+    }
+}
+
 void checkWritten(const std::ostream& out, const FileRole& file) {
     if (!out) {
         FileNotWrittenException e;

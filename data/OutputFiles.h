@@ -17,6 +17,10 @@ struct FileRole {
 // resolution, or the same existing file through another name).
 void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<FileRole>& outputs);
 
+// Opens the file for writing (created, or emptied when it exists); throws
+// FileNotCreatedException when it cannot be.
+void createWritten(std::ofstream& out, const FileRole& file);
+
 // Throws FileNotWrittenException when the stream has failed: a write that did
 // not reach the file must not end as a complete run.
 void checkWritten(const std::ostream& out, const FileRole& file);

@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,36 +6,20 @@
 
 namespace {
 
-// Reads the data set that the generator writes with this layout.
-Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout) {
-    const std::string prefix = files.path(layout);
-    const std::string command = std::string(VORQ_BIN_DIR) +
-                                "/generate_data --snps 1500 --subjects 500 --covariates 2 --missing-rate 0.1 "
-                                "--pheno-missing-rate 0.1 --seed 11 --layout " +
-                                layout + " --prefix " + prefix + " > /dev/null";
-    if (std::system(command.c_str()) != 0) {
-        throw std::runtime_error("generate_data failed: " + command);
-    }
-    return readQuietly(Options()
-                           .set("geno", prefix + "-genotype.txt")
-                           .set("map", prefix + "-map.txt")
-                           .set("pheno", prefix + "-phenotype.txt"));
-}
-
 // The code layouts give the same codes; an allele layout gives them too, except
 // that a SNP whose first genotype met is homozygous for the second allele
 // swaps its codes 0 and 2. The files are large enough for rows that straddle
 // the reading buffer's refills and for several blocks of SNP rows.
 TEST(GeneratedData, EveryLayoutReadsAsTheSameGenotypes) {
     TestFiles files;
-    const Gwas::Data reference = generateAndRead(files, "Mk");
+    const Gwas::Data reference = generateAndRead(files, "Mk", 1500, 500);
     ASSERT_EQ(reference.genotype->numSnps(), 1500u);
     ASSERT_EQ(reference.genotype->numSubjects(), 500u);
     EXPECT_EQ(reference.numCovariates, 2u);
     ASSERT_EQ(reference.phenotypes.size(), 4u);
     for (const char* layout : {"Ind", "Mk-Allele", "Ind-Allele"}) {
         SCOPED_TRACE(layout);
-        const Gwas::Data data = generateAndRead(files, layout);
+        const Gwas::Data data = generateAndRead(files, layout, 1500, 500);
         const Gwas::Genotype& genotype = *data.genotype;
         ASSERT_EQ(genotype.numSnps(), 1500u);
         ASSERT_EQ(genotype.numSubjects(), 500u);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include <boost/program_options/variables_map.hpp>
 
@@ -36,9 +37,42 @@ std::string TestFiles::write(const std::string& name, const std::string& content
     return file;
 }
 
+std::string TestFiles::read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool TestFiles::exists(const std::string& name) const {
+    return std::ifstream(path(name)).good();
+}
+
 Options& Options::set(const std::string& name, const std::string& value) {
     map_.insert(std::make_pair(name, boost::program_options::variable_value(value, false)));
     return *this;
+}
+
+std::string generateData(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                         unsigned int numSubjects) {
+    const std::string prefix = files.path(layout);
+    const std::string command = std::string(VORQ_BIN_DIR) + "/generate_data --snps " + std::to_string(numSnps) +
+                                " --subjects " + std::to_string(numSubjects) +
+                                " --covariates 2 --missing-rate 0.1 --pheno-missing-rate 0.1 --seed 11 --layout " +
+                                layout + " --prefix " + prefix + " > /dev/null";
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("generate_data failed: " + command);
+    }
+    return prefix;
+}
+
+Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                           unsigned int numSubjects) {
+    const std::string prefix = generateData(files, layout, numSnps, numSubjects);
+    return readQuietly(Options()
+                           .set("geno", prefix + "-genotype.txt")
+                           .set("map", prefix + "-map.txt")
+                           .set("pheno", prefix + "-phenotype.txt"));
 }
 
 Gwas::Data readQuietly(const Options& options, std::string& console) {

@@ -18,6 +18,9 @@ public:
     // Writes the file and returns its path.
     std::string write(const std::string& name, const std::string& content) const;
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    // The content of a file of the directory; empty when there is none.
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
 
 private:
     std::string dir_;
@@ -32,6 +35,16 @@ public:
 private:
     boost::program_options::variables_map map_;
 };
+
+// Runs the data generator (two covariates, a tenth of the genotypes and trait
+// values missing) for this genotype layout; returns the prefix of its files:
+// prefix + "-genotype.txt", "-map.txt" and "-phenotype.txt".
+std::string generateData(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                         unsigned int numSubjects);
+
+// Reads what generateData writes.
+Gwas::Data generateAndRead(const TestFiles& files, const std::string& layout, unsigned int numSnps,
+                           unsigned int numSubjects);
 
 // readInputData with its console output caught into console.
 Gwas::Data readQuietly(const Options& options, std::string& console);

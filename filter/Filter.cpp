@@ -1,0 +1,154 @@
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <boost/program_options/variables_map.hpp>
+
+#include "FilterOptions.h"
+#include "NativeWriters.h"
+#include "OutputFiles.h"
+#include "QualityControl.h"
+#include "ReadInputData.h"
+#include "SnpMask.h"
+
+namespace po = boost::program_options;
+using Gwas::FileRole;
+using Gwas::Filter::QualityControl;
+
+namespace {
+
+// An option naming a file, with the file-type word of the messages.
+struct FileOption {
+    const char* option;
+    const char* type;
+};
+
+const FileOption inputFileOptions[] = {
+    {"geno", "genotype"},
+    {"pheno", "phenotype"},
+    {"map", "map"},
+    {"muldavre-map", "Muldavre-like format map"},
+    {"muldavre-data", "Muldavre-like format data"},
+    {"keep-snps", "SNP"},
+    {"kick-snps", "SNP"},
+};
+
+const FileOption outputFileOptions[] = {
+    {"out-map", "map"},
+    {"out-muldavre-map", "map"},
+    {"out-geno", "genotype"},
+    {"out-muldavre-data", "Muldavre-like format data"},
+    {"out-muldavre-trait", "Muldavre-like format trait"},
+};
+
+// A quality-control test, run when its option gives the bound.
+struct QcTest {
+    const char* option;
+    const char* resultSuffix;
+    void (QualityControl::*kick)(double bound, const std::string& prefix);
+};
+
+// In the order in which they run.
+const QcTest qcTests[] = {
+    {"missing", Gwas::Filter::missingResultSuffix, &QualityControl::kickByMissing},
+    {"maf", Gwas::Filter::mafResultSuffix, &QualityControl::kickByMaf},
+    {"hwe", Gwas::Filter::hweResultSuffix, &QualityControl::kickByHwe},
+};
+
+std::string stringOption(const po::variables_map& options, const char* name) {
+    return options[name].as<std::string>();
+}
+
+std::vector<FileRole> givenFiles(const po::variables_map& options, const FileOption* begin, const FileOption* end) {
+    std::vector<FileRole> files;
+    for (const FileOption* file = begin; file != end; ++file) {
+        if (options.count(file->option)) {
+            files.push_back(FileRole{stringOption(options, file->option), file->type});
+        }
+    }
+    return files;
+}
+
+// Refuses, before anything is read or written, an output file that would
+// overwrite an input file or another output file of the run.
+void refuseOverwritingOutputs(const po::variables_map& options) {
+    std::vector<FileRole> outputs;
+    for (const QcTest& test : qcTests) {
+        if (options.count(test.option)) {
+            outputs.push_back(FileRole{stringOption(options, "out-qc") + test.resultSuffix, "quality control result"});
+        }
+    }
+    const std::vector<FileRole> named =
+        givenFiles(options, std::begin(outputFileOptions), std::end(outputFileOptions));
+    outputs.insert(outputs.end(), named.begin(), named.end());
+    Gwas::refuseOverwrites(givenFiles(options, std::begin(inputFileOptions), std::end(inputFileOptions)), outputs);
+}
+
+void applySnpLists(const Gwas::Genotype& genotype, const po::variables_map& options) {
+    Gwas::Filter::snpMask.resize(genotype.numSnps());
+    if (options.count("keep-snps")) {
+        Gwas::Filter::applySnpList(*genotype.snps(), stringOption(options, "keep-snps").c_str(), true);
+    } else {
+        Gwas::Filter::snpMask.set();
+    }
+    if (options.count("kick-snps")) {
+        Gwas::Filter::applySnpList(*genotype.snps(), stringOption(options, "kick-snps").c_str(), false);
+    }
+}
+
+void runQcTests(const Gwas::Genotype& genotype, const po::variables_map& options) {
+    const bool anyTest = std::any_of(std::begin(qcTests), std::end(qcTests),
+                                     [&options](const QcTest& test) { return options.count(test.option) > 0; });
+    if (!anyTest) {
+        return;
+    }
+    QualityControl qualityControl(genotype);
+    const std::string prefix = stringOption(options, "out-qc");
+    for (const QcTest& test : qcTests) {
+        if (options.count(test.option)) {
+            (qualityControl.*test.kick)(options[test.option].as<double>(), prefix);
+        }
+    }
+}
+
+void writeOutputs(Gwas::Data& data, const po::variables_map& options) {
+    if (options.count("out-map")) {
+        Gwas::Filter::writeNativeMapFile(*data.genotype, stringOption(options, "out-map").c_str());
+    }
+    if (options.count("out-geno-as-num")) {
+        // Codes as numbers, one row per subject; it governs the genotype
+        // file only, so it comes after the map.
+        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(
+            boost::tuple<std::string, std::string, std::string>("0", "1", "2")));
+    }
+    if (options.count("out-geno")) {
+        Gwas::Filter::writeNativeGenotypeFile(*data.genotypeText, *data.genotype,
+                                              stringOption(options, "out-geno").c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const po::variables_map options = Gwas::Filter::parseProgramOptions(argc, argv);
+        Gwas::Filter::refuseUnsupportedOutputs(options);
+        refuseOverwritingOutputs(options);
+        Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
+        applySnpLists(*data.genotype, options);
+        runQcTests(*data.genotype, options);
+        writeOutputs(data, options);
+        std::cout << "Complete filtering the data.\n";
+        return 0;
+    } catch (const boost::exception& e) {
+        Gwas::reportErrorAndExit(e);
+    } catch (const std::exception& e) {
+        std::cerr << "An exception has occurred: " << e.what() << std::endl;
+        return 1;
+    } catch (...) {
+        std::cerr << "An unknown exception has occurred." << std::endl;
+        return 1;
+    }
+}

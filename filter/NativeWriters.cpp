@@ -1,0 +1,160 @@
+#include "NativeWriters.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BlockWriter.h"
+#include "OutputFiles.h"
+#include "SnpMask.h"
+
+namespace Gwas {
+namespace Filter {
+
+namespace {
+
+const char* const terminator = "\t;";
+
+// The four fields that write codes 0 to 3 of every SNP written, each with
+// its leading tab, made once, not once per genotype. Every field has the
+// same room, enough for the longest, in whole 8-byte words.
+class SnpFields {
+public:
+    SnpFields(const GenotypeText& text, const std::vector<unsigned int>& snps) : room_(8) {
+        std::vector<std::string> fields;
+        fields.reserve(4 * snps.size());
+        for (const unsigned int snp : snps) {
+            for (unsigned char code = 0; code < 4; ++code) {
+                fields.push_back('\t' + text.text(code, snp));
+                room_ = std::max(room_, (fields.back().size() + 7) / 8 * 8);
+            }
+        }
+        texts_.resize(fields.size() * room_);
+        lengths_.reserve(fields.size());
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            fields[f].copy(&texts_[f * room_], fields[f].size());
+            lengths_.push_back(fields[f].size());
+        }
+    }
+
+    // The field of the code of the k-th SNP.
+    void append(std::size_t k, unsigned char code, BlockWriter& writer) const {
+        const std::size_t field = 4 * k + code;
+        writer.appendPadded(&texts_[field * room_], room_, lengths_[field]);
+    }
+
+private:
+    std::size_t room_;
+    std::vector<char> texts_;
+    std::vector<std::size_t> lengths_;
+};
+
+bool isAlleleForm(const GenotypeText& text) {
+    return dynamic_cast<const AlleleFormGenotypeText*>(&text) != nullptr;
+}
+
+bool hasSubjectRows(const GenotypeText& text) {
+    if (const NonAlleleFormGenotypeText* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(&text)) {
+        return codes->subjectRows();
+    }
+    return dynamic_cast<const SnpRowAlleleFormGenotypeText*>(&text) == nullptr;
+}
+
+void writeHeader(const char* layout, const GenotypeText& text, const std::vector<std::string>& names,
+                 bool terminators, BlockWriter& writer) {
+    writer.append(layout);
+    if (isAlleleForm(text)) {
+        writer.append("-Allele");
+    }
+    for (const std::string& name : names) {
+        writer.append('\t');
+        writer.append(name);
+    }
+    if (terminators) {
+        writer.append(terminator);
+    }
+    writer.append('\n');
+}
+
+void endRow(bool terminators, BlockWriter& writer) {
+    if (terminators) {
+        writer.append(terminator);
+    }
+    writer.append('\n');
+}
+
+std::vector<std::string> keptSnpNames(const Genotype& genotype, const std::vector<unsigned int>& kept) {
+    const std::vector<std::string> names = DataInternal::namesInIndexOrder(*genotype.snps());
+    std::vector<std::string> keptNames;
+    keptNames.reserve(kept.size());
+    for (const unsigned int snp : kept) {
+        keptNames.push_back(names[snp]);
+    }
+    return keptNames;
+}
+
+} // namespace
+
+void writeNativeMapFile(const Genotype& genotype, const char* fileName) {
+    const FileRole file{fileName, "map"};
+    std::ofstream out;
+    createWritten(out, file);
+    const std::vector<unsigned int> kept = keptSnps();
+    const std::vector<std::string> names = keptSnpNames(genotype, kept);
+    const SnpLocations& locations = genotype.snpLocations();
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        out << names[k] << '\t' << static_cast<unsigned int>(locations.chrs[kept[k]]) << '\t'
+            << locations.bps[kept[k]] << '\n';
+    }
+    closeWritten(out, file);
+}
+
+void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype, const char* fileName) {
+    const FileRole file{fileName, "genotype"};
+    std::ofstream out;
+    createWritten(out, file);
+    if (hasSubjectRows(text)) {
+        writeSubjectRowGenotypes(text, genotype, false, out);
+    } else {
+        writeSnpRowGenotypes(text, genotype, false, out);
+    }
+    closeWritten(out, file);
+}
+
+void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators,
+                              std::ostream& out) {
+    const std::vector<unsigned int> kept = keptSnps();
+    const SnpFields fields(text, kept);
+    BlockWriter writer(out);
+    writeHeader("#Ind", text, keptSnpNames(genotype, kept), terminators, writer);
+    const std::vector<std::string> subjects = DataInternal::namesInIndexOrder(*genotype.subjects());
+    for (unsigned int subject = 0; subject < subjects.size(); ++subject) {
+        writer.append(subjects[subject]);
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            fields.append(k, genotype.code(subject, kept[k]), writer);
+        }
+        endRow(terminators, writer);
+    }
+    writer.flush();
+}
+
+void writeSnpRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out) {
+    const std::vector<unsigned int> kept = keptSnps();
+    const std::vector<std::string> names = keptSnpNames(genotype, kept);
+    const SnpFields fields(text, kept);
+    BlockWriter writer(out);
+    writeHeader("#Mk", text, DataInternal::namesInIndexOrder(*genotype.subjects()), terminators, writer);
+    const unsigned int numSubjects = genotype.numSubjects();
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        writer.append(names[k]);
+        for (unsigned int subject = 0; subject < numSubjects; ++subject) {
+            fields.append(k, genotype.code(subject, kept[k]), writer);
+        }
+        endRow(terminators, writer);
+    }
+    writer.flush();
+}
+
+} // namespace Filter
+} // namespace Gwas

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <ostream>
+
+#include "Genotype.h"
+#include "GenotypeText.h"
+
+namespace Gwas {
+namespace Filter {
+
+// The writers of the kept SNPs (the set bits of snpMask) in the native
+// formats, in SNP index order; every subject is written.
+
+// One line per kept SNP: name, chromosome and position, separated by tabs.
+void writeNativeMapFile(const Genotype& genotype, const char* fileName);
+
+// The layout and form in which the genotype was read (given by its text):
+// "#Ind" or "#Mk" rows, "-Allele" for the allele forms.
+void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype, const char* fileName);
+
+// A header line of the kept SNPs' names, then one line per subject. With
+// terminators, every line ends with a ";" field.
+void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators,
+                              std::ostream& out);
+
+// A header line of the subjects' names, then one line per kept SNP.
+void writeSnpRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out);
+
+} // namespace Filter
+} // namespace Gwas
