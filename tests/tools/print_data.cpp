@@ -1,7 +1,7 @@
 // Reads a data set through the reading driver, with the input options of
 // vorq, and prints everything that was read, for the end-to-end tests of the
 // readers: what a Muldavre-like data file adds (other lines, chromosome
-// headers, marker codes), the SNPs with their locations and the texts of
+// headers, marker codes) when one is given, the SNPs with their locations and the texts of
 // their codes, the subjects, the genotype codes, and the phenotypes with their
 // class, threshold, values and missing flags.
 #include <cstddef>
@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
         const po::variables_map options = parseOptions(argc, argv);
         const Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         std::cout.precision(std::numeric_limits<float>::max_digits10);
-        printDataFileLines(data);
+        if (options.count("muldavre-data")) {
+            printDataFileLines(data);
+        }
         printSnps(data);
         printCodes(*data.genotype);
         printPhenotypes(data);
