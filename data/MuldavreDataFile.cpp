@@ -40,7 +40,8 @@ public:
                    Gwas::Progress& progress)
         : data_(data), file_(file), locationsFactory_(locationsFactory), progress_(progress), numTraits_(0) {}
 
-    void readLine(const std::vector<std::string>& tokens) {
+    // Hands the line to its parser or body reader, or keeps it as it is.
+    void takeLine(const std::vector<std::string>& tokens) {
         const std::string& keyword = tokens.front();
         const MuldavreInternal::TokenIterator rest = tokens.begin() + 1;
         if (keyword == "_TraitNumber") {
@@ -87,7 +88,7 @@ Gwas::Data readDataFile(const char* fileName, boost::shared_ptr<Gwas::SnpLocatio
                 if (!file.readLine(tokens)) {
                     break;
                 }
-                reader.readLine(tokens);
+                reader.takeLine(tokens);
             } catch (Gwas::Exception& e) {
                 // An error of the map file read for the marker body keeps that
                 // file's own line, or none.
