@@ -183,6 +183,9 @@ TEST(MuldavreDataFile, ReportsEachFaultAtItsLine) {
          "The genotype data contains 2 SNPs, but the _TotalSnps header contains 3 SNPs."},
         {"_Chromosomes 2 Chr1 Chr2\n*MarkerBegin*\n#Mk S1 ;\nrs1 0 ;\n", 3,
          "The genotype data contains 1 SNP, but the _TotalSnps header contains 0 SNP."},
+        // A second "_Chromosomes" line starts again from counts of 0.
+        {"_Chromosomes 1 Chr5\n_TotalSnps 1 1\n_Chromosomes 1 Chr6\n*MarkerBegin*\n#Mk S1 ;\nrs1 0 ;\n", 5,
+         "The genotype data contains 1 SNP, but the _TotalSnps header contains 0 SNP."},
         // With the trait body first, the marker body's header is compared with it.
         {"_TraitNumber 1\n*TraitBegin*\nID y ;\nS1 1 ;\nS2 2 ;\n*TraitEnd*\n*MarkerBegin*\n#Mk S1 S3 ;\nrs1 0 1 ;\n", 8,
          "subject 'S3' is found in the genotype data but not in The phenotype data."},
