@@ -14,13 +14,17 @@
 
 namespace Gwas {
 
+// Chromosome number and SNP count of each block of consecutive SNPs, from the
+// headers of a Muldavre-like data file.
+typedef std::vector<std::pair<unsigned char, unsigned int>> ChrsHeaders;
+// Texts of codes 0, 1 and 2.
+typedef boost::tuple<std::string, std::string, std::string> MarkerCodes;
+
 // Everything one reading run produces.
 struct Data {
-    // Chromosome number and SNP count of each block of consecutive SNPs, from
-    // the headers of a Muldavre-like data file.
-    std::vector<std::pair<unsigned char, unsigned int>> chromosomes;
-    // Texts of codes 0, 1 and 2 given by a Muldavre-like data file.
-    boost::shared_ptr<const boost::tuple<std::string, std::string, std::string>> markerCodes;
+    ChrsHeaders chromosomes;
+    // Given by a Muldavre-like data file; null without one.
+    boost::shared_ptr<const MarkerCodes> markerCodes;
     std::size_t numCovariates = 0;
     // Lines of a Muldavre-like data file that no reader interprets.
     std::vector<std::string> otherLines;

@@ -3,12 +3,11 @@
 #include <boost/format.hpp>
 
 #include "PhenotypeSymbols.h"
+#include "SnpLocations.h"
 
 namespace Gwas {
 
 namespace {
-
-const unsigned int maxChrNo = 255;
 
 // The missing-value symbols as a list: "a, b, c or d".
 std::string missingSymbolList() {
@@ -184,9 +183,10 @@ std::string GenotypeFileConflictException::message_() const {
         .str();
 }
 
-std::string FileNotSupportedException::message_() const {
-    return (boost::format("The %1% file '%2%' is not supported yet.") % required<TagFileType>() %
-            required<TagFileName>())
+std::string HeaderNotEndedException::message_() const {
+    return (boost::format("%sThe header line does not end with ';'. Please end it with ';', which closes the list of "
+                          "names; otherwise the last name would be taken for the end.") %
+            fileErrorPrefix())
         .str();
 }
 

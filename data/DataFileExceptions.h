@@ -34,9 +34,9 @@ GWAS_EXCEPTION_CLASS(BodyMoreThanOnceException, Exception);
 GWAS_EXCEPTION_CLASS(PhenotypeFileConflictException, Exception);
 GWAS_EXCEPTION_CLASS(GenotypeFileConflictException, Exception);
 
-// A Muldavre-like input file given while its reader is not built yet: it must
-// not be passed over as if it had been read.
-GWAS_EXCEPTION_CLASS(FileNotSupportedException, Exception);
+// A body header line without its closing ";": dropping its last token
+// would silently lose a name and its values.
+GWAS_EXCEPTION_CLASS(HeaderNotEndedException, Exception);
 
 } // namespace Gwas
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ChrsHeadersSnpLocationsFactory.h"
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
 #include "GenotypeCells.h"
@@ -61,7 +62,11 @@ void GenotypeFactory::setUp(const Data& data, boost::shared_ptr<SnpLocationsFact
     if (data.markerCodes) {
         codes_ = *data.markerCodes;
     }
-    locationsFactory_ = locationsFactory;
+    // The data file's chromosome headers take the place of any map file.
+    locationsFactory_ =
+        data.chromosomes.empty()
+            ? locationsFactory
+            : boost::shared_ptr<SnpLocationsFactory>(new ChrsHeadersSnpLocationsFactory(data.chromosomes));
     if (!data.phenotypes.empty()) {
         phenoSubjects_ = DataInternal::nameSet(*data.phenotypes.front()->subjects());
         phenoSubjectsSrc_ = "The phenotype data";

@@ -26,8 +26,8 @@ class GenotypeFactory {
 public:
     explicit GenotypeFactory(Progress& progress);
 
-    // Takes the code texts and the phenotypes' subjects from the data read so
-    // far, and the maker of the SNP locations.
+    // Takes the code texts, the chromosome headers and the phenotypes'
+    // subjects from the data read so far, and the maker of the SNP locations.
     void setUp(const Data& data, boost::shared_ptr<SnpLocationsFactory> locationsFactory);
 
     // The caller owns the new genotype.

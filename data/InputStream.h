@@ -71,8 +71,9 @@ public:
         const char* p = cur_;
         std::uint64_t n = 0;
         for (; n < count; ++n) {
-            // Most genotype tokens are one character followed by a blank.
-            if (end_ - p >= 2 && p[1] == ' ' && !isSpace(static_cast<unsigned char>(p[0]))) {
+            // Most genotype tokens are one character followed by a space, or a
+            // tab in the files that filter writes.
+            if (end_ - p >= 2 && (p[1] == ' ' || p[1] == '\t') && !isSpace(static_cast<unsigned char>(p[0]))) {
                 take(std::string_view(p, 1));
                 p += 2;
                 continue;

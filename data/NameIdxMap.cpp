@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
 #include "Utility.h"
 
@@ -26,14 +27,18 @@ boost::shared_ptr<NameIdxMap> buildNameIdxMap(const std::vector<std::string>& na
     return map;
 }
 
-boost::shared_ptr<NameIdxMap> readNameIdxMap(Gwas::Utility::TextFile& file, const char* itemType, bool dropLast) {
+boost::shared_ptr<NameIdxMap> readNameIdxMap(Gwas::Utility::TextFile& file, const char* itemType, bool bodyHeader) {
     try {
         std::vector<std::string> names;
         std::string token;
         while (Gwas::Utility::readToken(file.stream, token)) {
             names.push_back(token);
         }
-        if (dropLast && !names.empty()) {
+        if (bodyHeader && !names.empty()) {
+            if (names.back() != bodyHeaderEnd) {
+                Gwas::HeaderNotEndedException e;
+                BOOST_THROW_EXCEPTION(e);
+            }
             names.pop_back();
         }
         return buildNameIdxMap(names, itemType);

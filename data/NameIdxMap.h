@@ -23,9 +23,14 @@ namespace DataInternal {
 
 boost::shared_ptr<Gwas::NameIdxMap> buildNameIdxMap(const std::vector<std::string>& names, const char* itemType);
 
-// The names after the corner token of a header line.
+// The token that closes the header line of a body inside a Muldavre-like
+// data file; it is no name.
+const char* const bodyHeaderEnd = ";";
+
+// The names after the corner token of a header line. The header of a body
+// must end in bodyHeaderEnd: a header without it would lose its last name.
 boost::shared_ptr<Gwas::NameIdxMap> readNameIdxMap(Gwas::Utility::TextFile& file, const char* itemType,
-                                                   bool dropLast);
+                                                   bool bodyHeader);
 
 // One column of every following line, read ahead; the file is rewound to
 // where it was, so the size of a matrix is known before its values are read.

@@ -27,6 +27,11 @@ public:
     // The native phenotype file, phenotypes in header order.
     static std::vector<boost::shared_ptr<Phenotype>> createByNative(const char* fileName);
 
+    // The trait body of a Muldavre-like data file, from the line after
+    // "*TraitBegin*": the covariates in header order, then the numTraits
+    // traits.
+    static std::vector<boost::shared_ptr<Phenotype>> createByMuldavre(Utility::TextFile& file, std::uint64_t numTraits);
+
     // One row per subject of the map, from the file's current line on; the
     // subject name stands at position subjectCol of a row, the values of the
     // named columns around it.

@@ -8,6 +8,8 @@
 
 #include "DataFileExceptions.h"
 #include "GenotypeFactory.h"
+#include "MuldavreDataFile.h"
+#include "MuldavreSnpLocationsFactory.h"
 #include "PhenotypeFactory.h"
 #include "Progress.h"
 #include "SnpLocationsFactory.h"
@@ -15,12 +17,6 @@
 namespace po = boost::program_options;
 
 namespace {
-
-void throwNotSupported(const po::variables_map& options, const char* option, const char* fileType) {
-    Gwas::FileNotSupportedException e;
-    e << Gwas::TagFileType(fileType) << Gwas::TagFileName(options[option].as<std::string>());
-    BOOST_THROW_EXCEPTION(e);
-}
 
 void printFixedReadingProgress(unsigned int percent, double seconds) {
     DataInternal::printReadingProgress(percent, seconds, Gwas::MinutesNotation::fixed);
@@ -47,9 +43,27 @@ Gwas::SnpLocationsFactory* createSnpLocationsFactory(const po::variables_map& op
         return new Gwas::NativeSnpLocationsFactory(options["map"].as<std::string>().c_str());
     }
     if (options.count("muldavre-map")) {
-        throwNotSupported(options, "muldavre-map", "Muldavre-like map");
+        return new Gwas::MuldavreSnpLocationsFactory(options["muldavre-map"].as<std::string>().c_str());
     }
     return new Gwas::DefaultSnpLocationsFactory;
+}
+
+void checkNoPhenotypeFile(const po::variables_map& options) {
+    if (options.count("pheno")) {
+        Gwas::PhenotypeFileConflictException e;
+        e << Gwas::TagPhenotypeFileName(options["pheno"].as<std::string>())
+          << Gwas::TagMuldavreDataFileName(options["muldavre-data"].as<std::string>());
+        BOOST_THROW_EXCEPTION(e);
+    }
+}
+
+void checkNoGenotypeFile(const po::variables_map& options) {
+    if (options.count("geno")) {
+        Gwas::GenotypeFileConflictException e;
+        e << Gwas::TagGenotypeFileName(options["geno"].as<std::string>())
+          << Gwas::TagMuldavreDataFileName(options["muldavre-data"].as<std::string>());
+        BOOST_THROW_EXCEPTION(e);
+    }
 }
 
 void alignSubjects(Gwas::Data& data) {
@@ -74,12 +88,21 @@ Data readInputData(const po::variables_map& options, MinutesNotation minutesNota
     Progress progress(minutesNotation == MinutesNotation::fixed ? printFixedReadingProgress
                                                                 : printDefaultReadingProgress);
     const boost::shared_ptr<SnpLocationsFactory> locationsFactory(DataInternal::createSnpLocationsFactory(options));
-    if (options.count("muldavre-data")) {
-        throwNotSupported(options, "muldavre-data", "Muldavre-like data");
-    }
     Data data;
-    DataInternal::readPhenotypeFile(data, options);
-    DataInternal::readGenotypeFile(data, locationsFactory, options, progress);
+    if (options.count("muldavre-data")) {
+        data = MuldavreInternal::readDataFile(options["muldavre-data"].as<std::string>().c_str(), locationsFactory,
+                                              progress);
+    }
+    if (data.phenotypes.empty()) {
+        DataInternal::readPhenotypeFile(data, options);
+    } else {
+        DataInternal::checkNoPhenotypeFile(options);
+    }
+    if (data.genotype) {
+        DataInternal::checkNoGenotypeFile(options);
+    } else {
+        DataInternal::readGenotypeFile(data, locationsFactory, options, progress);
+    }
     DataInternal::alignSubjects(data);
     const double minutes = std::difftime(std::time(nullptr), startTime) / 60.0;
     std::cout << boost::format("Complete reading data, %1% minute(s) elapsed") % minutes << std::endl;

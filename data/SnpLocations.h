@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 #include <boost/shared_array.hpp>
 
 namespace Gwas {
+
+const std::uint64_t maxChrNo = 255;
+const std::uint64_t maxBp = std::numeric_limits<std::uint32_t>::max();
 
 // Chromosome (0 to 255, 0 when unknown) and base-pair position per SNP index.
 struct SnpLocations {

@@ -2,31 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "DataFileExceptions.h"
 #include "UnsignedNumber.h"
 #include "Utility.h"
-
-namespace {
-
-const std::uint64_t maxChrNo = 255;
-const std::uint64_t maxBp = std::numeric_limits<std::uint32_t>::max();
-
-template <class BadNumberException, class TagString>
-std::uint64_t parseLocation(const std::string& token, std::uint64_t max, unsigned int lineNo) {
-    std::uint64_t value = 0;
-    if (!DataInternal::parseUnsigned(token, value) || value > max) {
-        BadNumberException e;
-        e << TagString(token) << Gwas::TagLineNo(lineNo);
-        BOOST_THROW_EXCEPTION(e);
-    }
-    return value;
-}
-
-} // namespace
 
 namespace Gwas {
 
@@ -53,10 +34,15 @@ SnpLocations NativeSnpLocationsFactory::create(const NameIdxMap& snps) {
         for (std::size_t line = 0; line < count; ++line) {
             file.readTokens(tokens, 3);
             const std::uint64_t idx = snps.left.at(tokens[0]);
-            locations.chrs[idx] = static_cast<unsigned char>(
-                parseLocation<BadNativeChrException, TagChrString>(tokens[1], maxChrNo, file.lineNo));
-            locations.bps[idx] =
-                static_cast<unsigned int>(parseLocation<BadBpException, TagBpString>(tokens[2], maxBp, file.lineNo));
+            try {
+                locations.chrs[idx] = static_cast<unsigned char>(
+                    DataInternal::parseUnsignedToken<BadNativeChrException, TagChrString>(tokens[1], maxChrNo));
+                locations.bps[idx] = static_cast<unsigned int>(
+                    DataInternal::parseUnsignedToken<BadBpException, TagBpString>(tokens[2], maxBp));
+            } catch (Exception& e) {
+                e << TagLineNo(file.lineNo);
+                throw;
+            }
         }
         return locations;
     } catch (Exception& e) {

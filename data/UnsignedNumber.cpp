@@ -27,4 +27,8 @@ bool parseUnsigned(std::string_view token, std::uint64_t& value) {
     return true;
 }
 
+bool parsePrefixedUnsigned(std::string_view token, std::string_view prefix, std::uint64_t& value) {
+    return token.substr(0, prefix.size()) == prefix && parseUnsigned(token.substr(prefix.size()), value);
+}
+
 } // namespace DataInternal

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "Exception.h"
 
 namespace DataInternal {
 
@@ -9,5 +12,21 @@ namespace DataInternal {
 // then decimal digits only, the value fitting 64 bits. A minus sign, an
 // exponent, a fraction or any trailing character makes it no number.
 bool parseUnsigned(std::string_view token, std::uint64_t& value);
+
+// Such a number right after a fixed prefix, as in "Chr12".
+bool parsePrefixedUnsigned(std::string_view token, std::string_view prefix, std::uint64_t& value);
+
+// The value of a token that must be such a number no greater than max; any
+// other token throws BadNumberException carrying the token as TagToken.
+template <class BadNumberException, class TagToken>
+std::uint64_t parseUnsignedToken(const std::string& token, std::uint64_t max) {
+    std::uint64_t value = 0;
+    if (!parseUnsigned(token, value) || value > max) {
+        BadNumberException e;
+        e << TagToken(token);
+        BOOST_THROW_EXCEPTION(e);
+    }
+    return value;
+}
 
 } // namespace DataInternal

@@ -6,8 +6,9 @@
 
 #include <boost/program_options/variables_map.hpp>
 
-#include "GuardedMain.h"
 #include "FilterOptions.h"
+#include "GuardedMain.h"
+#include "MuldavreWriters.h"
 #include "NativeWriters.h"
 #include "OutputFiles.h"
 #include "QualityControl.h"
@@ -118,15 +119,24 @@ void writeOutputs(Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-map")) {
         Gwas::Filter::writeNativeMapFile(*data.genotype, stringOption(options, "out-map").c_str());
     }
+    if (options.count("out-muldavre-map")) {
+        Gwas::Filter::writeMuldavreMapFile(*data.genotype, stringOption(options, "out-muldavre-map").c_str());
+    }
     if (options.count("out-geno-as-num")) {
         // Codes as numbers, one row per subject; it governs the genotype
-        // file only, so it comes after the map.
-        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(
-            boost::tuple<std::string, std::string, std::string>("0", "1", "2")));
+        // bodies only, so it comes after the maps.
+        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::MarkerCodes("0", "1", "2")));
     }
     if (options.count("out-geno")) {
         Gwas::Filter::writeNativeGenotypeFile(*data.genotypeText, *data.genotype,
                                               stringOption(options, "out-geno").c_str());
+    }
+    if (options.count("out-muldavre-data")) {
+        Gwas::Filter::writeMuldavreDataFile(data, stringOption(options, "out-muldavre-data").c_str());
+    }
+    // Without phenotypes there is no trait body to write.
+    if (options.count("out-muldavre-trait") && !data.phenotypes.empty()) {
+        Gwas::Filter::writeMuldavreTraitFile(data, stringOption(options, "out-muldavre-trait").c_str());
     }
 }
 
@@ -135,7 +145,6 @@ void writeOutputs(Gwas::Data& data, const po::variables_map& options) {
 int main(int argc, char** argv) {
     return Gwas::runGuarded([&]() {
         const po::variables_map options = Gwas::Filter::parseProgramOptions(argc, argv);
-        Gwas::Filter::refuseUnsupportedOutputs(options);
         refuseOverwritingOutputs(options);
         Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         applySnpLists(*data.genotype, options);

@@ -19,16 +19,7 @@ const unsigned int lineLength = 80;
 const unsigned int minDescriptionLength = 40;
 const char* const sourceRevision = "15";
 
-const char* const unsupportedOutputs[] = {"out-muldavre-map", "out-muldavre-data", "out-muldavre-trait"};
-
 } // namespace
-
-std::string OutputNotSupportedException::message_() const {
-    return (boost::format("--%1% is not supported yet: this version of filter does not write the Muldavre-like "
-                          "format files.") %
-            option_)
-        .str();
-}
 
 po::options_description describeOptions() {
     po::options_description general("General Options", lineLength, minDescriptionLength);
@@ -93,14 +84,6 @@ po::variables_map parseProgramOptions(int argc, char** argv) {
         std::exit(0);
     }
     return options;
-}
-
-void refuseUnsupportedOutputs(const po::variables_map& options) {
-    for (const char* option : unsupportedOutputs) {
-        if (options.count(option)) {
-            BOOST_THROW_EXCEPTION(OutputNotSupportedException(option));
-        }
-    }
 }
 
 } // namespace Filter

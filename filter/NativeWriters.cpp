@@ -114,12 +114,16 @@ void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype,
     const FileRole file{fileName, "genotype"};
     std::ofstream out;
     createWritten(out, file);
-    if (hasSubjectRows(text)) {
-        writeSubjectRowGenotypes(text, genotype, false, out);
-    } else {
-        writeSnpRowGenotypes(text, genotype, false, out);
-    }
+    writeGenotypeBody(text, genotype, false, out);
     closeWritten(out, file);
+}
+
+void writeGenotypeBody(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out) {
+    if (hasSubjectRows(text)) {
+        writeSubjectRowGenotypes(text, genotype, terminators, out);
+    } else {
+        writeSnpRowGenotypes(text, genotype, terminators, out);
+    }
 }
 
 void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators,

@@ -18,6 +18,10 @@ void writeNativeMapFile(const Genotype& genotype, const char* fileName);
 // "#Ind" or "#Mk" rows, "-Allele" for the allele forms.
 void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype, const char* fileName);
 
+// The genotype body in the layout that the text gives: subject rows for the
+// code form with its flag set and for subject-row alleles, SNP rows else.
+void writeGenotypeBody(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out);
+
 // A header line of the kept SNPs' names, then one line per subject. With
 // terminators, every line ends with a ";" field.
 void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators,

@@ -1,8 +1,9 @@
 // Reads a data set through the reading driver, with the input options of
 // vorq, and prints everything that was read, for the end-to-end tests of the
-// readers: the SNPs with their locations and the texts of their codes, the
-// subjects, the genotype codes, and the phenotypes with their class,
-// threshold, values and missing flags.
+// readers: what a Muldavre-like data file adds (other lines, chromosome
+// headers, marker codes) when one is given, the SNPs with their locations and the texts of
+// their codes, the subjects, the genotype codes, and the phenotypes with their
+// class, threshold, values and missing flags.
 #include <cstddef>
 #include <iostream>
 #include <limits>
@@ -38,6 +39,24 @@ std::string textForm(const Gwas::GenotypeText& text) {
         return nonAllele->subjectRows() ? "codes, subject rows" : "codes, SNP rows";
     }
     return "alleles";
+}
+
+void printDataFileLines(const Gwas::Data& data) {
+    std::cout << "Other lines: " << data.otherLines.size() << "\n";
+    for (const std::string& line : data.otherLines) {
+        std::cout << line << "\n";
+    }
+    std::cout << "Chromosome headers (chromosome:SNPs): " << data.chromosomes.size();
+    for (const auto& chromosome : data.chromosomes) {
+        std::cout << ' ' << static_cast<unsigned int>(chromosome.first) << ':' << chromosome.second;
+    }
+    std::cout << "\nMarker codes: ";
+    if (data.markerCodes) {
+        const Gwas::MarkerCodes& codes = *data.markerCodes;
+        std::cout << "P1=" << codes.get<0>() << " F1=" << codes.get<1>() << " P2=" << codes.get<2>() << "\n";
+    } else {
+        std::cout << "none\n";
+    }
 }
 
 void printSnps(const Gwas::Data& data) {
@@ -92,6 +111,9 @@ int main(int argc, char** argv) {
         const po::variables_map options = parseOptions(argc, argv);
         const Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         std::cout.precision(std::numeric_limits<float>::max_digits10);
+        if (options.count("muldavre-data")) {
+            printDataFileLines(data);
+        }
         printSnps(data);
         printCodes(*data.genotype);
         printPhenotypes(data);

@@ -221,6 +221,9 @@ const std::vector<MessageCase> messageCases = {
      "_TraitNumber is not specified before *TraitBegin*."},
     {"BodyMoreThanOnce", [] { return whatOf(BodyMoreThanOnceException(), TagBodyName("marker")); },
      "More than one marker body is detected."},
+    {"HeaderNotEnded", [] { return whatOf(HeaderNotEndedException(), gTxt, genotypeType, line12); },
+     linePrefix + "The header line does not end with ';'. Please end it with ';', which closes the list of names; "
+                  "otherwise the last name would be taken for the end."},
 
     // Files that exclude each other.
     {"PhenotypeFileConflictHasNoPrefix",

@@ -22,15 +22,6 @@ std::string mapError(const std::string& fileName, const Gwas::NameIdxMap& snps =
     return "no error";
 }
 
-std::string linePrefix(const std::string& fileName, unsigned int lineNo) {
-    return "An error is detected when the program reads to line " + std::to_string(lineNo) + " of the map file '" +
-           fileName + "': ";
-}
-
-std::string filePrefix(const std::string& fileName) {
-    return "An error is detected when the program is reading the map file '" + fileName + "': ";
-}
-
 struct NumberCase {
     const char* token;
     bool valid;
@@ -115,9 +106,9 @@ TEST(NativeMapFile, ChromosomesAndPositionsAreStrictUnsignedNumbers) {
             EXPECT_EQ(locations.chrs[1], 3);
             EXPECT_EQ(locations.bps[1], 30u);
         } else if (fault == "chr") {
-            EXPECT_EQ(mapError(fileName), linePrefix(fileName, 3) + c.chromosome + badChr);
+            EXPECT_EQ(mapError(fileName), fileErrorPrefix("map", fileName, 3) + c.chromosome + badChr);
         } else {
-            EXPECT_EQ(mapError(fileName), linePrefix(fileName, 3) + c.position + badBp);
+            EXPECT_EQ(mapError(fileName), fileErrorPrefix("map", fileName, 3) + c.position + badBp);
         }
     }
 }
@@ -144,20 +135,14 @@ TEST(NativeMapFile, ReportsWrongSnpListsAndLines) {
         SCOPED_TRACE(c.content);
         TestFiles files;
         const std::string fileName = files.write("m.txt", c.content);
-        std::string message = c.message;
-        const std::size_t placeholder = message.find('%');
-        if (placeholder != std::string::npos) {
-            message.replace(placeholder, 1, fileName);
-        }
-        const std::string prefix = c.lineNo ? linePrefix(fileName, c.lineNo) : filePrefix(fileName);
-        EXPECT_EQ(mapError(fileName), prefix + message);
+        EXPECT_EQ(mapError(fileName), fileErrorPrefix("map", fileName, c.lineNo) + withFileName(c.message, fileName));
     }
 }
 
 TEST(NativeMapFile, MissingFile) {
     TestFiles files;
     const std::string fileName = files.path("absent.txt");
-    EXPECT_EQ(mapError(fileName), filePrefix(fileName) + "Unable to open the file.");
+    EXPECT_EQ(mapError(fileName), fileErrorPrefix("map", fileName, 0) + "Unable to open the file.");
 }
 
 TEST(NativeMapFile, PutsEachLocationAtItsOwnSnp) {

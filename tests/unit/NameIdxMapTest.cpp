@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
 #include "NameIdxMap.h"
 #include "NamedCase.h"
@@ -58,9 +59,10 @@ TEST(BuildNameIdxMap, RefusesAnEmptyList) {
 // A header line whose corner token has been read already.
 struct HeaderCase : NamedCase {
     std::string content;
-    bool dropLast;
-    Names names;          // empty: NoItemException at line 3
-    const char* repeated; // ItemDuplicatedException at line 3
+    bool bodyHeader;
+    Names names;          // empty: NoItemException at line 3, or
+    const char* repeated; // ItemDuplicatedException at line 3, or
+    bool notEnded;        // HeaderNotEndedException at line 3
 };
 
 class ReadNameIdxMap : public testing::TestWithParam<HeaderCase> {};
@@ -72,7 +74,7 @@ TEST_P(ReadNameIdxMap, TakesTheRestOfTheHeaderLine) {
     ASSERT_TRUE(file.skipSpaces());
     ASSERT_EQ(Gwas::Utility::readToken(file.stream), "#Mk");
     try {
-        const boost::shared_ptr<NameIdxMap> map = DataInternal::readNameIdxMap(file, "subject", c.dropLast);
+        const boost::shared_ptr<NameIdxMap> map = DataInternal::readNameIdxMap(file, "subject", c.bodyHeader);
         EXPECT_EQ(DataInternal::namesInIndexOrder(*map), c.names);
         // The line end stays for the next line's reader to count.
         EXPECT_EQ(file.stream.peek(), '\n');
@@ -80,22 +82,29 @@ TEST_P(ReadNameIdxMap, TakesTheRestOfTheHeaderLine) {
     } catch (const Gwas::NoItemException& e) {
         EXPECT_TRUE(c.names.empty());
         EXPECT_EQ(c.repeated, nullptr);
+        EXPECT_FALSE(c.notEnded);
         EXPECT_EQ(detail<Gwas::TagItemType>(e), "subject");
         EXPECT_EQ(detail<Gwas::TagLineNo>(e), 3u);
     } catch (const Gwas::ItemDuplicatedException& e) {
         ASSERT_NE(c.repeated, nullptr);
         EXPECT_EQ(detail<Gwas::TagItem>(e), c.repeated);
         EXPECT_EQ(detail<Gwas::TagLineNo>(e), 3u);
+    } catch (const Gwas::HeaderNotEndedException& e) {
+        EXPECT_TRUE(c.notEnded);
+        EXPECT_EQ(detail<Gwas::TagLineNo>(e), 3u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, ReadNameIdxMap,
-    testing::Values(HeaderCase{"Names", "\n\n#Mk S1\tS2 S3 \nrs1 0 1 2\n", false, {"S1", "S2", "S3"}, nullptr},
-                    HeaderCase{"LastDropped", "\n\n#Mk S1 S2 end\nrs1\n", true, {"S1", "S2"}, nullptr},
-                    HeaderCase{"CornerOnly", "\n\n#Mk  \nrs1\n", false, {}, nullptr},
-                    HeaderCase{"CornerAndDroppedOnly", "\n\n#Mk end\nrs1\n", true, {}, nullptr},
-                    HeaderCase{"Repeated", "\n\n#Mk S1 S2 S1\nrs1\n", false, {}, "S1"}),
+    testing::Values(HeaderCase{"Names", "\n\n#Mk S1\tS2 S3 \nrs1 0 1 2\n", false, {"S1", "S2", "S3"}, nullptr, false},
+                    HeaderCase{"NativeKeepsTheSemicolon", "\n\n#Mk S1 ;\nrs1\n", false, {"S1", ";"}, nullptr, false},
+                    HeaderCase{"BodyEndDropped", "\n\n#Mk S1 S2 ;\nrs1\n", true, {"S1", "S2"}, nullptr, false},
+                    HeaderCase{"BodyNotEnded", "\n\n#Mk S1 S2 end\nrs1\n", true, {}, nullptr, true},
+                    HeaderCase{"CornerOnly", "\n\n#Mk  \nrs1\n", false, {}, nullptr, false},
+                    HeaderCase{"BodyCornerOnly", "\n\n#Mk  \nrs1\n", true, {}, nullptr, false},
+                    HeaderCase{"CornerAndEndOnly", "\n\n#Mk ;\nrs1\n", true, {}, nullptr, false},
+                    HeaderCase{"Repeated", "\n\n#Mk S1 S2 S1\nrs1\n", false, {}, "S1", false}),
     CaseName());
 
 // The body lines after a header on line 2.

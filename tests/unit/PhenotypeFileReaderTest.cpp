@@ -140,11 +140,8 @@ TEST(PhenotypeFile, ReportsEachFaultWithItsLine) {
         SCOPED_TRACE(c.content);
         TestFiles files;
         const std::string fileName = files.write("p.txt", c.content);
-        const std::string prefix =
-            c.lineNo ? "An error is detected when the program reads to line " + std::to_string(c.lineNo) +
-                           " of the phenotype file '" + fileName + "': "
-                     : "An error is detected when the program is reading the phenotype file '" + fileName + "': ";
-        EXPECT_EQ(readingError(Options().set("pheno", fileName)), prefix + c.message);
+        EXPECT_EQ(readingError(Options().set("pheno", fileName)),
+                  fileErrorPrefix("phenotype", fileName, c.lineNo) + c.message);
     }
 }
 

@@ -64,19 +64,6 @@ TEST(ReadInputData, ReadsThePhenotypesBeforeTheGenotype) {
                   "or a floating point number. Missing values should be denoted by ., ?, - or N/A.");
 }
 
-TEST(ReadInputData, MuldavreFilesAreRefusedUntilTheyCanBeRead) {
-    TestFiles files;
-    const std::string genotype = files.write("g.txt", "#Mk S1\nrs1 0\n");
-    EXPECT_EQ(readingError(Options().set("geno", genotype).set("muldavre-data", "d.txt")),
-              "The Muldavre-like data file 'd.txt' is not supported yet.");
-    EXPECT_EQ(readingError(Options().set("geno", genotype).set("muldavre-map", "mm.txt")),
-              "The Muldavre-like map file 'mm.txt' is not supported yet.");
-    // The native map wins; the other is not read.
-    const std::string map = files.write("m.txt", "rs1 4 40\n");
-    const Gwas::Data data = readQuietly(Options().set("geno", genotype).set("map", map).set("muldavre-map", "mm.txt"));
-    EXPECT_EQ(data.genotype->snpLocations().chrs[0], 4);
-}
-
 TEST(ReadInputData, ProgressMinutesInEitherNotation) {
     std::ostringstream console;
     std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());

@@ -103,3 +103,19 @@ std::string readingError(const Options& options) {
     }
     return "no error";
 }
+
+std::string fileErrorPrefix(const std::string& fileType, const std::string& fileName, unsigned int lineNo) {
+    if (lineNo == 0) {
+        return "An error is detected when the program is reading the " + fileType + " file '" + fileName + "': ";
+    }
+    return "An error is detected when the program reads to line " + std::to_string(lineNo) + " of the " + fileType +
+           " file '" + fileName + "': ";
+}
+
+std::string withFileName(std::string message, const std::string& fileName) {
+    const std::size_t placeholder = message.find('%');
+    if (placeholder != std::string::npos) {
+        message.replace(placeholder, 1, fileName);
+    }
+    return message;
+}

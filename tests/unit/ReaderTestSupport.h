@@ -53,3 +53,10 @@ Gwas::Data readQuietly(const Options& options);
 // The message of the system's exception that the reading ends with, or
 // "no error".
 std::string readingError(const Options& options);
+
+// The data-file prefix of a message: with the line, or without one when
+// lineNo is 0.
+std::string fileErrorPrefix(const std::string& fileType, const std::string& fileName, unsigned int lineNo);
+
+// The message with its '%', if any, replaced by the file name.
+std::string withFileName(std::string message, const std::string& fileName);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Data.h"
+
+namespace Gwas {
+namespace Filter {
+
+// The writers of the kept SNPs (the set bits of snpMask) and of the
+// phenotypes in the Muldavre-like formats. A run is a longest sequence of
+// consecutive kept SNPs on one chromosome; the chromosome columns of the map
+// file and the chromosome headers of the data file are runs.
+
+// Header lines, one column of positions per run, and the rows of positions.
+void writeMuldavreMapFile(const Genotype& genotype, const char* fileName);
+
+// The header block, the trait body when there are phenotypes, and the marker
+// body in the layout and form of the data's genotype text.
+void writeMuldavreDataFile(const Data& data, const char* fileName);
+
+// The header block and the trait body; the data must hold a phenotype.
+void writeMuldavreTraitFile(const Data& data, const char* fileName);
+
+// The lines read but not interpreted, chromosome headers built afresh from
+// the runs (when the data was read with some), the marker codes, the number
+// of traits, and an empty line.
+void writeDataHeaders(std::ostream& out, const Data& data);
+
+// "_Chromosomes" and "_TotalSnps" of the runs; nothing when no SNP is kept.
+void writeChrsHeaders(std::ostream& out, const Genotype& genotype);
+
+// Covariates, then "SubjectId", then the traits, one row per subject; a
+// missing value is written ".".
+void writeTraitBody(const std::vector<boost::shared_ptr<Phenotype>>& phenotypes, std::size_t numCovariates,
+                    std::ostream& out);
+
+} // namespace Filter
+} // namespace Gwas
