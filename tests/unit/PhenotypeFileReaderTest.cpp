@@ -128,6 +128,12 @@ TEST(PhenotypeFile, ReportsEachFaultWithItsLine) {
         {"ID a\nS1 1.5x\n", 2, "'1.5x" + badValue},
         {"ID a\nS1 1,5\n", 2, "'1,5" + badValue},
         {"ID a\nS1 1e39\n", 2, "'1e39" + badValue},
+        // Stream syntax only: no hexadecimal, no exponent without digits.
+        {"ID a\nS1 0x10\n", 2, "'0x10" + badValue},
+        {"ID a\nS1 e5\n", 2, "'e5" + badValue},
+        {"ID a\nS1 1e\n", 2, "'1e" + badValue},
+        {"ID a\nS1 1E+\n", 2, "'1E+" + badValue},
+        {"ID a\nS1 --1\n", 2, "'--1" + badValue},
         // Values that are not finite would poison every sum they reach.
         {"ID a\nS1 nan\n", 2, "'nan" + badValue},
         {"ID a\nS1 NaN\n", 2, "'NaN" + badValue},
