@@ -17,6 +17,14 @@ namespace Vorq {
 
 po::variables_map programOptions;
 
+bool optionGiven(const char* name) {
+    return programOptions.count(name) > 0;
+}
+
+unsigned int unsignedOption(const char* name) {
+    return programOptions[name].as<unsigned int>();
+}
+
 std::string DimensionOptionsException::message_() const {
     return "Scan dimension is not set properly. Please either set --dim or set --from-dim and --to-dim. If you set "
            "--from-dim and --to-dim, please make sure --from-dim is not larger than --to-dim. Also, scan dimensions "
@@ -80,19 +88,9 @@ std::string NumPartitionsTooBigException::message_() const {
 
 namespace {
 
-using Gwas::Vorq::programOptions;
-
 const unsigned int lineLength = 80;
 const unsigned int minDescriptionLength = 40;
 const char* const sourceRevision = "19";
-
-bool given(const char* name) {
-    return programOptions.count(name) > 0;
-}
-
-unsigned int unsignedOption(const char* name) {
-    return programOptions[name].as<unsigned int>();
-}
 
 } // namespace
 
@@ -176,7 +174,9 @@ po::options_description describeOptions() {
 
 namespace {
 
+using Gwas::Vorq::optionGiven;
 using Gwas::Vorq::programOptions;
+using Gwas::Vorq::unsignedOption;
 
 void parseCommandLine(int argc, char** argv) {
     const po::options_description description = Gwas::Vorq::describeOptions();
@@ -186,11 +186,11 @@ void parseCommandLine(int argc, char** argv) {
     po::store(po::command_line_parser(argc, argv).options(description).positional(noPositionalArguments).run(),
               programOptions);
     po::notify(programOptions);
-    if (argc == 1 || given("help")) {
+    if (argc == 1 || optionGiven("help")) {
         std::cout << description << std::endl;
         std::exit(0);
     }
-    if (given("version")) {
+    if (optionGiven("version")) {
         std::cout << boost::format("VORQ-GPU, %s, version 1.0, Subversion revision %s") % Gwas::platformName() %
                          sourceRevision
                   << std::endl;
@@ -204,12 +204,12 @@ template <class E>
 }
 
 void checkDimensionOptions() {
-    if (given("dim")) {
-        if (given("from-dim") || given("to-dim") || unsignedOption("dim") == 0) {
+    if (optionGiven("dim")) {
+        if (optionGiven("from-dim") || optionGiven("to-dim") || unsignedOption("dim") == 0) {
             throwOptionsError(Gwas::Vorq::DimensionOptionsException());
         }
     } else {
-        if (!given("from-dim") || !given("to-dim")) {
+        if (!optionGiven("from-dim") || !optionGiven("to-dim")) {
             throwOptionsError(Gwas::Vorq::DimensionOptionsException());
         }
         const unsigned int fromDim = unsignedOption("from-dim");
@@ -218,12 +218,12 @@ void checkDimensionOptions() {
             throwOptionsError(Gwas::Vorq::DimensionOptionsException());
         }
     }
-    const unsigned int highestDim = unsignedOption(given("dim") ? "dim" : "to-dim");
+    const unsigned int highestDim = unsignedOption(optionGiven("dim") ? "dim" : "to-dim");
     if (highestDim > Gwas::Vorq::maxScanDimension) {
         throwOptionsError(Gwas::Vorq::DimensionTooLargeException());
     }
-    if (given("cut")) {
-        if (given("dim")) {
+    if (optionGiven("cut")) {
+        if (optionGiven("dim")) {
             throwOptionsError(Gwas::Vorq::CutWithDimException());
         }
         if (unsignedOption("cut") <= unsignedOption("from-dim")) {
@@ -240,7 +240,7 @@ void checkAlgorithmParameters() {
     if (unsignedOption("partitions") < 2) {
         throwOptionsError(Gwas::Vorq::NumPartitionsTooSmallException());
     }
-    if (given("cvc") && unsignedOption("cvc") > unsignedOption("partitions")) {
+    if (optionGiven("cvc") && unsignedOption("cvc") > unsignedOption("partitions")) {
         throwOptionsError(Gwas::Vorq::InvalidCvcException());
     }
     if (unsignedOption("perm-pow") > Gwas::Vorq::maxPermPow) {
@@ -249,7 +249,7 @@ void checkAlgorithmParameters() {
 }
 
 std::size_t listLength(const char* name) {
-    if (!given(name)) {
+    if (!optionGiven(name)) {
         return 0;
     }
     return name == std::string("dev") ? programOptions[name].as<std::vector<int>>().size()
@@ -258,13 +258,13 @@ std::size_t listLength(const char* name) {
 
 void checkCudaDevConfArgs() {
     const std::size_t numDevices = listLength("dev");
-    if (given("blocks") && listLength("blocks") != numDevices) {
+    if (optionGiven("blocks") && listLength("blocks") != numDevices) {
         throwOptionsError(Gwas::Vorq::CudaDevBlockUnmatchException());
     }
-    if (given("threads") && listLength("threads") != numDevices) {
+    if (optionGiven("threads") && listLength("threads") != numDevices) {
         throwOptionsError(Gwas::Vorq::CudaDevThreadUnmatchException());
     }
-    if (given("dev")) {
+    if (optionGiven("dev")) {
         const std::vector<int>& devices = programOptions["dev"].as<std::vector<int>>();
         for (std::size_t i = 0; i < devices.size(); ++i) {
             for (std::size_t j = i + 1; j < devices.size(); ++j) {
@@ -277,8 +277,8 @@ void checkCudaDevConfArgs() {
 }
 
 void checkComputeDeviceOptions() {
-    if (given("cpu")) {
-        if (given("dev") || given("blocks") || given("threads")) {
+    if (optionGiven("cpu")) {
+        if (optionGiven("dev") || optionGiven("blocks") || optionGiven("threads")) {
             throwOptionsError(Gwas::Vorq::CpuCudaConflictException());
         }
         return;

@@ -15,6 +15,11 @@ extern boost::program_options::variables_map programOptions;
 // --help, --version or an invalid command line.
 void initProgramOptions(int argc, char** argv);
 
+// Whether an option was given (or has a default), and the value of an
+// unsigned option.
+bool optionGiven(const char* name);
+unsigned int unsignedOption(const char* name);
+
 // The option groups, as the usage text shows them.
 boost::program_options::options_description describeOptions();
 

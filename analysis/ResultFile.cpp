@@ -13,22 +13,12 @@ namespace Vorq {
 
 namespace {
 
-// The input files named on the command line, which the result file must not
+// The input files of the command line, which the result file must not
 // overwrite.
-std::vector<FileRole> inputFiles() {
-    const struct {
-        const char* option;
-        const char* type;
-    } inputs[] = {{"geno", "genotype"}, {"pheno", "phenotype"},         {"map", "map"},
-                  {"muldavre-map", "map"}, {"muldavre-data", "data"}, {"snpcombs", "SNP combination"}};
-    std::vector<FileRole> files;
-    for (const auto& input : inputs) {
-        if (programOptions.count(input.option)) {
-            files.push_back(FileRole{programOptions[input.option].as<std::string>(), input.type});
-        }
-    }
-    return files;
-}
+const std::vector<FileOption> inputFileOptions = {
+    {"geno", "genotype"},      {"pheno", "phenotype"},    {"map", "map"},
+    {"muldavre-map", "map"}, {"muldavre-data", "data"}, {"snpcombs", "SNP combination"},
+};
 
 void checkResultWritten() {
     checkWritten(resultFile, resultFileRole);
@@ -38,7 +28,7 @@ void checkResultWritten() {
 
 void createResultFile() {
     resultFileRole.name = programOptions["out"].as<std::string>();
-    refuseOverwrites(inputFiles(), std::vector<FileRole>{resultFileRole});
+    refuseOverwrites(givenFiles(programOptions, inputFileOptions), std::vector<FileRole>{resultFileRole});
     resultFile.open(resultFileRole.name.c_str());
     if (!resultFile) {
         FileNotCreatedException e;

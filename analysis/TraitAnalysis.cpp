@@ -49,10 +49,6 @@ private:
 ComputeCoreProgress trainingProgress(0);
 ComputeCoreProgress testingProgress(1);
 
-unsigned int unsignedOption(const char* name) {
-    return programOptions[name].as<unsigned int>();
-}
-
 boost::shared_ptr<RegularVorqCore> createRegularVorqCore() {
     if (!useCpu) {
         // This build has no CUDA runtime, so no GPU can be set up.
@@ -65,7 +61,7 @@ boost::shared_ptr<RegularVorqCore> createRegularVorqCore() {
     const double numPermutations = std::pow(10.0, static_cast<double>(unsignedOption("perm-pow")));
     core->numPermutations_ = static_cast<std::uint32_t>(numPermutations);
     core->minPValue_ = 1.0 / core->numPermutations_;
-    core->isPairwise_ = programOptions.count("pair") > 0;
+    core->isPairwise_ = optionGiven("pair");
     core->trainingProgress_ = &trainingProgress;
     core->testingProgress_ = &testingProgress;
     return core;
@@ -75,7 +71,7 @@ void setCommonCoreOptions(ComputeCore& core) {
     core.shortestSnpDist_ = unsignedOption("dist");
     const unsigned int numPartitions = unsignedOption("partitions");
     core.numPartitions_ = numPartitions;
-    core.cvcThreshold_ = programOptions.count("cvc") ? unsignedOption("cvc") : (2 * numPartitions + 2) / 3;
+    core.cvcThreshold_ = optionGiven("cvc") ? unsignedOption("cvc") : (2 * numPartitions + 2) / 3;
     core.resultStream_ = &resultFile;
     core.resultFile_ = resultFileRole;
 }
@@ -91,7 +87,7 @@ boost::shared_ptr<RegularVorqCore> createComputeCore() {
 // being scanned (a reduced genotype lacks some of them).
 std::unique_ptr<CombinationGenerator> createCombinationGenerator(const Genotype& genotype) {
     const unsigned int numSnps = genotype.numSnps();
-    if (!programOptions.count("snpcombs")) {
+    if (!optionGiven("snpcombs")) {
         return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorExhaustive(scanDim, numSnps));
     }
     const std::string fileName = programOptions["snpcombs"].as<std::string>();
@@ -135,7 +131,7 @@ void analyzeTrait(const Score& score) {
     traitName = score.name();
     writeTraitHeader(traitName);
     const Genotype& fullGenotype = *inputData.genotype;
-    const bool cut = programOptions.count("cut") > 0;
+    const bool cut = optionGiven("cut");
     const unsigned int upper = cut ? std::min(toDim, unsignedOption("cut") - 1) : toDim;
     const SnpSelection selected = scanDimensions(*core, fullGenotype, score, order.get(), fromDim, upper);
     if (cut && upper < toDim) {

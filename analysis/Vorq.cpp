@@ -22,17 +22,13 @@ using namespace Gwas::Vorq;
 
 namespace {
 
-bool given(const char* name) {
-    return programOptions.count(name) > 0;
-}
-
 void throwNoHostMemoryException() {
     Gwas::NoHostMemoryException e;
     BOOST_THROW_EXCEPTION(e);
 }
 
 void seedRandomNumberGenerator() {
-    if (given("seed")) {
+    if (optionGiven("seed")) {
         std::srand(programOptions["seed"].as<unsigned int>());
     } else {
         std::srand(static_cast<unsigned int>(std::time(nullptr)));
@@ -74,11 +70,11 @@ void detectCudaDevices() {
 
 void selectComputeDevices() {
     useCpu = true;
-    if (given("cpu")) {
+    if (optionGiven("cpu")) {
         std::cout << "Use CPU for computation" << std::endl;
         return;
     }
-    if (!given("dev")) {
+    if (!optionGiven("dev")) {
         detectCudaDevices();
         return;
     }
@@ -87,10 +83,10 @@ void selectComputeDevices() {
     for (std::size_t k = 0; k < devices.size(); ++k) {
         CudaDevConf conf;
         conf.devIdx = devices[k];
-        if (given("blocks")) {
+        if (optionGiven("blocks")) {
             conf.numBlocks = programOptions["blocks"].as<std::vector<unsigned int>>()[k];
         }
-        if (given("threads")) {
+        if (optionGiven("threads")) {
             const unsigned int threads = programOptions["threads"].as<std::vector<unsigned int>>()[k];
             if (threads != 0) {
                 conf.numThreads = threads;
@@ -101,7 +97,7 @@ void selectComputeDevices() {
 }
 
 void setScanDimensions() {
-    if (given("dim")) {
+    if (optionGiven("dim")) {
         fromDim = toDim = programOptions["dim"].as<unsigned int>();
     } else {
         fromDim = programOptions["from-dim"].as<unsigned int>();
@@ -123,7 +119,7 @@ void readData() {
         covariate->covariates.assign(phenotypes.begin(), traitsBegin);
         phenotypes.erase(phenotypes.begin(), traitsBegin);
     }
-    if (given("score")) {
+    if (optionGiven("score")) {
         for (const boost::shared_ptr<Gwas::Phenotype>& trait : phenotypes) {
             scores.emplace_back(
                 new Score(trait->name(), trait->subjects(), trait->values(), trait->missing()));
@@ -141,7 +137,7 @@ void calcScores() {
 
 void checkProgramOptionsByData() {
     const unsigned int numSubjects = inputData.genotype->numSubjects();
-    if (given("pair") && numSubjects % 2 != 0) {
+    if (optionGiven("pair") && numSubjects % 2 != 0) {
         OddNumSubjectsException e;
         BOOST_THROW_EXCEPTION(e);
     }

@@ -44,6 +44,17 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
+std::vector<FileRole> givenFiles(const boost::program_options::variables_map& options,
+                                 const std::vector<FileOption>& fileOptions) {
+    std::vector<FileRole> files;
+    for (const FileOption& file : fileOptions) {
+        if (options.count(file.option)) {
+            files.push_back(FileRole{options[file.option].as<std::string>(), file.type});
+        }
+    }
+    return files;
+}
+
 void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<FileRole>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (const FileRole& input : inputs) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/program_options/variables_map.hpp>
+
 namespace Gwas {
 
 // A file that a run reads or writes, with the file-type word of the messages.
@@ -11,6 +13,16 @@ struct FileRole {
     std::string name;
     std::string type;
 };
+
+// An option whose value names a file, with the file's type word.
+struct FileOption {
+    const char* option;
+    const char* type;
+};
+
+// The files named by those of the file options that were given, in list order.
+std::vector<FileRole> givenFiles(const boost::program_options::variables_map& options,
+                                 const std::vector<FileOption>& fileOptions);
 
 // Refuses, before anything is written, an output file that is the same file
 // as an input file or as another output file of the run (the same path after

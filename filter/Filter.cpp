@@ -21,13 +21,9 @@ using Gwas::Filter::QualityControl;
 
 namespace {
 
-// An option naming a file, with the file-type word of the messages.
-struct FileOption {
-    const char* option;
-    const char* type;
-};
+using Gwas::FileOption;
 
-const FileOption inputFileOptions[] = {
+const std::vector<FileOption> inputFileOptions = {
     {"geno", "genotype"},
     {"pheno", "phenotype"},
     {"map", "map"},
@@ -37,7 +33,7 @@ const FileOption inputFileOptions[] = {
     {"kick-snps", "SNP"},
 };
 
-const FileOption outputFileOptions[] = {
+const std::vector<FileOption> outputFileOptions = {
     {"out-map", "map"},
     {"out-muldavre-map", "map"},
     {"out-geno", "genotype"},
@@ -63,16 +59,6 @@ std::string stringOption(const po::variables_map& options, const char* name) {
     return options[name].as<std::string>();
 }
 
-std::vector<FileRole> givenFiles(const po::variables_map& options, const FileOption* begin, const FileOption* end) {
-    std::vector<FileRole> files;
-    for (const FileOption* file = begin; file != end; ++file) {
-        if (options.count(file->option)) {
-            files.push_back(FileRole{stringOption(options, file->option), file->type});
-        }
-    }
-    return files;
-}
-
 // Refuses, before anything is read or written, an output file that would
 // overwrite an input file or another output file of the run.
 void refuseOverwritingOutputs(const po::variables_map& options) {
@@ -82,10 +68,9 @@ void refuseOverwritingOutputs(const po::variables_map& options) {
             outputs.push_back(FileRole{stringOption(options, "out-qc") + test.resultSuffix, "quality control result"});
         }
     }
-    const std::vector<FileRole> named =
-        givenFiles(options, std::begin(outputFileOptions), std::end(outputFileOptions));
+    const std::vector<FileRole> named = Gwas::givenFiles(options, outputFileOptions);
     outputs.insert(outputs.end(), named.begin(), named.end());
-    Gwas::refuseOverwrites(givenFiles(options, std::begin(inputFileOptions), std::end(inputFileOptions)), outputs);
+    Gwas::refuseOverwrites(Gwas::givenFiles(options, inputFileOptions), outputs);
 }
 
 void applySnpLists(const Gwas::Genotype& genotype, const po::variables_map& options) {
