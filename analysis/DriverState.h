@@ -6,10 +6,10 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "CudaDevConf.h"
-#include "Data.h"
-#include "OutputFiles.h"
-#include "Score.h"
+#include "analysis/scores/Score.h"
+#include "data/Data.h"
+#include "data/OutputFiles.h"
+#include "gpu/CudaDevConf.h"
 
 namespace Gwas {
 namespace Vorq {

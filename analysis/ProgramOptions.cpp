@@ -8,7 +8,7 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
-#include "Platform.h"
+#include "data/Platform.h"
 
 namespace po = boost::program_options;
 

@@ -3,7 +3,7 @@
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/variables_map.hpp>
 
-#include "Exception.h"
+#include "data/Exception.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -5,8 +5,8 @@
 #include <boost/format.hpp>
 
 #include "DriverState.h"
-#include "GeneralExceptions.h"
 #include "ProgramOptions.h"
+#include "data/GeneralExceptions.h"
 
 namespace Gwas {
 namespace Vorq {

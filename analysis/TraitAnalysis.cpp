@@ -8,15 +8,15 @@
 #include <boost/shared_array.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "CombinationGeneratorExhaustive.h"
-#include "CombinationGeneratorPartial.h"
 #include "DriverState.h"
-#include "GeneralExceptions.h"
 #include "ProgramOptions.h"
-#include "RegularVorqCoreCpu.h"
 #include "ResultFile.h"
-#include "ShuffleMap.h"
-#include "SnpCombination.h"
+#include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/combinations/CombinationGeneratorPartial.h"
+#include "analysis/combinations/SnpCombination.h"
+#include "analysis/core/ShuffleMap.h"
+#include "analysis/cpu/RegularVorqCoreCpu.h"
+#include "data/GeneralExceptions.h"
 
 namespace Gwas {
 namespace Vorq {

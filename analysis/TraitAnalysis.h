@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Score.h"
+#include "analysis/scores/Score.h"
 
 namespace Gwas {
 namespace Vorq {

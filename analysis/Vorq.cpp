@@ -8,15 +8,15 @@
 #include <boost/format.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "GuardedMain.h"
-#include "CudaRuntime.h"
 #include "DriverState.h"
-#include "GeneralExceptions.h"
 #include "ProgramOptions.h"
-#include "ReadInputData.h"
 #include "ResultFile.h"
-#include "ScoreFactory.h"
 #include "TraitAnalysis.h"
+#include "analysis/scores/ScoreFactory.h"
+#include "data/GeneralExceptions.h"
+#include "data/GuardedMain.h"
+#include "data/ReadInputData.h"
+#include "gpu/CudaRuntime.h"
 
 using namespace Gwas::Vorq;
 

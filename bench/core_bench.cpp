@@ -13,11 +13,11 @@
 
 #include <boost/make_shared.hpp>
 
-#include "CombinationGeneratorExhaustive.h"
-#include "Genotype.h"
-#include "NameIdxMap.h"
-#include "RegularVorqCoreCpu.h"
-#include "ShuffleMap.h"
+#include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/core/ShuffleMap.h"
+#include "analysis/cpu/RegularVorqCoreCpu.h"
+#include "data/Genotype.h"
+#include "data/NameIdxMap.h"
 
 namespace {
 

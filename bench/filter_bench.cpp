@@ -15,12 +15,12 @@
 #include <boost/format.hpp>
 #include <boost/program_options/variables_map.hpp>
 
-#include "GenotypeText.h"
-#include "NativeWriters.h"
-#include "QualityControl.h"
-#include "ReadInputData.h"
-#include "SnpMask.h"
-#include "Utility.h"
+#include "data/GenotypeText.h"
+#include "data/ReadInputData.h"
+#include "data/Utility.h"
+#include "filter/NativeWriters.h"
+#include "filter/QualityControl.h"
+#include "filter/SnpMask.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <boost/format.hpp>
 #include <boost/program_options/variables_map.hpp>
 
-#include "MuldavreWriters.h"
-#include "NativeWriters.h"
-#include "ReadInputData.h"
-#include "SnpMask.h"
+#include "data/ReadInputData.h"
+#include "filter/MuldavreWriters.h"
+#include "filter/NativeWriters.h"
+#include "filter/SnpMask.h"
 
 namespace po = boost::program_options;
 

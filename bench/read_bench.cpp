@@ -16,7 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "ReadInputData.h"
+#include "data/ReadInputData.h"
 
 namespace po = boost::program_options;
 

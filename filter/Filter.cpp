@@ -7,13 +7,13 @@
 #include <boost/program_options/variables_map.hpp>
 
 #include "FilterOptions.h"
-#include "GuardedMain.h"
 #include "MuldavreWriters.h"
 #include "NativeWriters.h"
-#include "OutputFiles.h"
 #include "QualityControl.h"
-#include "ReadInputData.h"
 #include "SnpMask.h"
+#include "data/GuardedMain.h"
+#include "data/OutputFiles.h"
+#include "data/ReadInputData.h"
 
 namespace po = boost::program_options;
 using Gwas::FileRole;

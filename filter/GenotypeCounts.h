@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Genotype.h"
+#include "data/Genotype.h"
 
 namespace Gwas {
 namespace Filter {

@@ -6,7 +6,7 @@
 #include <new>
 #include <tuple>
 
-#include "GeneralExceptions.h"
+#include "data/GeneralExceptions.h"
 
 namespace Gwas {
 namespace Filter {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "BlockWriter.h"
-#include "GenotypeText.h"
 #include "NativeWriters.h"
-#include "OutputFiles.h"
 #include "SnpMask.h"
+#include "data/GenotypeText.h"
+#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {

@@ -6,7 +6,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Data.h"
+#include "data/Data.h"
 
 namespace Gwas {
 namespace Filter {

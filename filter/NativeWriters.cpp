@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BlockWriter.h"
-#include "OutputFiles.h"
 #include "SnpMask.h"
+#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {

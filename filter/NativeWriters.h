@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "Genotype.h"
-#include "GenotypeText.h"
+#include "data/Genotype.h"
+#include "data/GenotypeText.h"
 
 namespace Gwas {
 namespace Filter {

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "HweExactTest.h"
-#include "OutputFiles.h"
 #include "SnpMask.h"
+#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Genotype.h"
 #include "GenotypeCounts.h"
+#include "data/Genotype.h"
 
 namespace Gwas {
 namespace Filter {

@@ -1,6 +1,6 @@
 #include "SnpMask.h"
 
-#include "SnpIdxSet.h"
+#include "data/SnpIdxSet.h"
 
 namespace Gwas {
 namespace Filter {

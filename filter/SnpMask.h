@@ -4,7 +4,7 @@
 
 #include <boost/dynamic_bitset.hpp>
 
-#include "NameIdxMap.h"
+#include "data/NameIdxMap.h"
 
 namespace Gwas {
 namespace Filter {

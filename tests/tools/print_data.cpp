@@ -11,10 +11,10 @@
 
 #include <boost/program_options.hpp>
 
-#include "GuardedMain.h"
-#include "Exception.h"
-#include "GenotypeText.h"
-#include "ReadInputData.h"
+#include "data/Exception.h"
+#include "data/GenotypeText.h"
+#include "data/GuardedMain.h"
+#include "data/ReadInputData.h"
 
 namespace po = boost::program_options;
 

@@ -10,8 +10,8 @@
 
 #include <boost/any.hpp>
 
-#include "GuardedMain.h"
-#include "GeneralExceptions.h"
+#include "data/GeneralExceptions.h"
+#include "data/GuardedMain.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BlockWriter.h"
+#include "filter/BlockWriter.h"
 
 namespace {
 

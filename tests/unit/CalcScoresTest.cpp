@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CalcScores.h"
 #include "ScoreTestData.h"
+#include "analysis/scores/CalcScores.h"
 
 using Gwas::Vorq::calcLogitScores;
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "CombinationGeneratorExhaustive.h"
-#include "CombinationGeneratorPartial.h"
+#include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/combinations/CombinationGeneratorPartial.h"
 
 using Gwas::Vorq::CombinationGenerator;
 using Gwas::Vorq::CombinationGeneratorExhaustive;

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "CandidateTester.h"
-#include "CombinationGeneratorExhaustive.h"
-#include "CombinationTrainer.h"
 #include "ReferenceCore.h"
-#include "RegularVorqCoreCpu.h"
 #include "ScanTestData.h"
-#include "SubjectOrderedGenotype.h"
+#include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/cpu/CandidateTester.h"
+#include "analysis/cpu/CombinationTrainer.h"
+#include "analysis/cpu/RegularVorqCoreCpu.h"
+#include "analysis/cpu/SubjectOrderedGenotype.h"
 
 using Gwas::Vorq::CvcMap;
 using Gwas::Vorq::SnpCombination;

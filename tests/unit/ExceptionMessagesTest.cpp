@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DataFileExceptions.h"
-#include "GeneralExceptions.h"
 #include "NamedCase.h"
-#include "ProgramOptions.h"
+#include "analysis/ProgramOptions.h"
+#include "data/DataFileExceptions.h"
+#include "data/GeneralExceptions.h"
 
 using namespace Gwas;
 

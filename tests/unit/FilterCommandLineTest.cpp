@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FilterOptions.h"
 #include "ProgramRun.h"
+#include "filter/FilterOptions.h"
 
 namespace {
 

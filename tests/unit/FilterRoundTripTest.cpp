@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "GenotypeText.h"
 #include "ReaderTestSupport.h"
+#include "data/GenotypeText.h"
 
 namespace {
 

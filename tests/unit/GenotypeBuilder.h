@@ -5,8 +5,8 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Genotype.h"
-#include "NameIdxMap.h"
+#include "data/Genotype.h"
+#include "data/NameIdxMap.h"
 
 // A genotype made in memory: one string of code digits ('0' to '3') per
 // subject, one digit per SNP. SNP i lies on chromosome i + 1 at position

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GenotypeBuilder.h"
-#include "GenotypeCounts.h"
+#include "filter/GenotypeCounts.h"
 
 namespace {
 

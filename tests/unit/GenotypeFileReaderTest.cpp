@@ -4,8 +4,8 @@
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
-#include "DataFileExceptions.h"
 #include "ReaderTestSupport.h"
+#include "data/DataFileExceptions.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Data.h"
-#include "Genotype.h"
 #include "NamedCase.h"
+#include "data/Data.h"
+#include "data/Genotype.h"
 
 using Gwas::Genotype;
 using Gwas::NameIdxMap;

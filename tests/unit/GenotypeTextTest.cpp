@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DataFileExceptions.h"
-#include "GenotypeText.h"
 #include "NamedCase.h"
 #include "TempFile.h"
-#include "Utility.h"
+#include "data/DataFileExceptions.h"
+#include "data/GenotypeText.h"
+#include "data/Utility.h"
 
 using Gwas::Utility::TextFile;
 using Codes = std::vector<int>;

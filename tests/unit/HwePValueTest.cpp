@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HweExactTest.h"
+#include "filter/HweExactTest.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Exception.h"
 #include "ReaderTestSupport.h"
-#include "SnpLocationsFactory.h"
-#include "UnsignedNumber.h"
+#include "data/Exception.h"
+#include "data/SnpLocationsFactory.h"
+#include "data/UnsignedNumber.h"
 
 namespace {
 

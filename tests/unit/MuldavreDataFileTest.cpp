@@ -4,9 +4,9 @@
 #include <boost/tuple/tuple_comparison.hpp>
 #include <gtest/gtest.h>
 
-#include "Data.h"
-#include "GenotypeText.h"
 #include "ReaderTestSupport.h"
+#include "data/Data.h"
+#include "data/GenotypeText.h"
 
 namespace {
 

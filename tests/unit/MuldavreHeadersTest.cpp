@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ChrsHeadersSnpLocationsFactory.h"
-#include "DataFileExceptions.h"
-#include "GeneralExceptions.h"
-#include "MuldavreHeaders.h"
+#include "data/ChrsHeadersSnpLocationsFactory.h"
+#include "data/DataFileExceptions.h"
+#include "data/GeneralExceptions.h"
+#include "data/MuldavreHeaders.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DataFileExceptions.h"
-#include "MuldavreSnpLocationsFactory.h"
 #include "ReaderTestSupport.h"
+#include "data/DataFileExceptions.h"
+#include "data/MuldavreSnpLocationsFactory.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "GenotypeText.h"
-#include "MuldavreSnpLocationsFactory.h"
-#include "MuldavreWriters.h"
 #include "ReaderTestSupport.h"
-#include "SnpMask.h"
+#include "data/GenotypeText.h"
+#include "data/MuldavreSnpLocationsFactory.h"
+#include "filter/MuldavreWriters.h"
+#include "filter/SnpMask.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "DataFileExceptions.h"
-#include "GeneralExceptions.h"
-#include "NameIdxMap.h"
 #include "NamedCase.h"
 #include "TempFile.h"
-#include "Utility.h"
+#include "data/DataFileExceptions.h"
+#include "data/GeneralExceptions.h"
+#include "data/NameIdxMap.h"
+#include "data/Utility.h"
 
 using Gwas::NameIdxMap;
 using Gwas::Utility::TextFile;

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "GeneralExceptions.h"
-#include "GenotypeText.h"
-#include "NativeWriters.h"
 #include "ReaderTestSupport.h"
-#include "SnpMask.h"
-#include "Utility.h"
+#include "data/GeneralExceptions.h"
+#include "data/GenotypeText.h"
+#include "data/Utility.h"
+#include "filter/NativeWriters.h"
+#include "filter/SnpMask.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Exception.h"
-#include "PhenotypeFactory.h"
 #include "ReaderTestSupport.h"
+#include "data/Exception.h"
+#include "data/PhenotypeFactory.h"
 
 namespace {
 

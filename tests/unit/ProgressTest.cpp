@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "NamedCase.h"
-#include "Progress.h"
+#include "data/Progress.h"
 
 namespace {
 

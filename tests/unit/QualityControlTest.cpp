@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "GeneralExceptions.h"
 #include "GenotypeBuilder.h"
-#include "QualityControl.h"
 #include "ReaderTestSupport.h"
-#include "SnpMask.h"
+#include "data/GeneralExceptions.h"
+#include "filter/QualityControl.h"
+#include "filter/SnpMask.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ReadInputData.h"
 #include "ReaderTestSupport.h"
+#include "data/ReadInputData.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <boost/program_options/variables_map.hpp>
 
-#include "Exception.h"
-#include "ReadInputData.h"
+#include "data/Exception.h"
+#include "data/ReadInputData.h"
 
 TestFiles::TestFiles() {
     char pattern[] = "/tmp/vorq-readers-XXXXXX";

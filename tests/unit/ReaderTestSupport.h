@@ -4,7 +4,7 @@
 
 #include <boost/program_options/variables_map.hpp>
 
-#include "Data.h"
+#include "data/Data.h"
 
 // Input files of one test, written into a fresh directory that is removed
 // with the object.

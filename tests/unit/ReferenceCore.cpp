@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "RandomShuffle.h"
+#include "analysis/core/RandomShuffle.h"
 
 using Gwas::Vorq::ComputeCoreData;
 using Gwas::Vorq::SnpCombination;

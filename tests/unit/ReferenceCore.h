@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "CombinationGenerator.h"
-#include "ComputeCoreData.h"
-#include "RegularVorqCore.h"
+#include "analysis/combinations/CombinationGenerator.h"
+#include "analysis/core/ComputeCoreData.h"
+#include "analysis/core/RegularVorqCore.h"
 
 // Training and testing written as plainly as the rules state them, with none
 // of the CPU core's layout or shortcuts: the core must agree with it to the

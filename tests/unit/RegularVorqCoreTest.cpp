@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "CombinationGeneratorExhaustive.h"
-#include "CombinationGeneratorPartial.h"
-#include "GeneralExceptions.h"
-#include "RegularVorqCoreCpu.h"
 #include "ScanTestData.h"
-#include "ShuffleMap.h"
+#include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/combinations/CombinationGeneratorPartial.h"
+#include "analysis/core/ShuffleMap.h"
+#include "analysis/cpu/RegularVorqCoreCpu.h"
+#include "data/GeneralExceptions.h"
 
 using Gwas::Vorq::CombinationGeneratorExhaustive;
 using Gwas::Vorq::CombinationGeneratorPartial;

@@ -4,7 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "NameIdxMap.h"
+#include "data/NameIdxMap.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <boost/shared_array.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "ComputeCoreData.h"
-#include "Genotype.h"
-#include "Score.h"
+#include "analysis/core/ComputeCoreData.h"
+#include "analysis/scores/Score.h"
+#include "data/Genotype.h"
 
 // Small scan inputs built in the tests: SNPs named rs0, rs1, ..., subjects
 // named s0, s1, ...

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ScoreFactory.h"
 #include "ScoreTestData.h"
+#include "analysis/scores/ScoreFactory.h"
 
 using Gwas::Vorq::Covariate;
 using Gwas::Vorq::Score;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Score.h"
 #include "ScoreTestData.h"
+#include "analysis/scores/Score.h"
 
 using Gwas::Vorq::Score;
 

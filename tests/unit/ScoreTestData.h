@@ -8,9 +8,9 @@
 #include <boost/shared_array.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "NameIdxMap.h"
-#include "Phenotype.h"
-#include "Score.h"
+#include "analysis/scores/Score.h"
+#include "data/NameIdxMap.h"
+#include "data/Phenotype.h"
 
 // Small traits and covariates built in memory for the score tests.
 namespace ScoreTestData {

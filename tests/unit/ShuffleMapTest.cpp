@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "RandomShuffle.h"
 #include "ScanTestData.h"
-#include "ShuffleMap.h"
+#include "analysis/core/RandomShuffle.h"
+#include "analysis/core/ShuffleMap.h"
 
 namespace {
 

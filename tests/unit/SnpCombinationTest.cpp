@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "GeneralExceptions.h"
-#include "NameIdxMap.h"
-#include "SnpCombination.h"
+#include "analysis/combinations/SnpCombination.h"
+#include "data/GeneralExceptions.h"
+#include "data/NameIdxMap.h"
 
 using Gwas::Vorq::SnpCombination;
 

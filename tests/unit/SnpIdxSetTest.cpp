@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GeneralExceptions.h"
-#include "NameIdxMap.h"
 #include "ReaderTestSupport.h"
-#include "SnpIdxSet.h"
+#include "data/GeneralExceptions.h"
+#include "data/NameIdxMap.h"
+#include "data/SnpIdxSet.h"
 
 namespace {
 

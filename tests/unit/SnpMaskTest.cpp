@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GeneralExceptions.h"
-#include "NameIdxMap.h"
 #include "ReaderTestSupport.h"
-#include "SnpMask.h"
+#include "data/GeneralExceptions.h"
+#include "data/NameIdxMap.h"
+#include "filter/SnpMask.h"
 
 namespace {
 

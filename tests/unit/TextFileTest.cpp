@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GeneralExceptions.h"
 #include "NamedCase.h"
 #include "TempFile.h"
-#include "Utility.h"
+#include "data/GeneralExceptions.h"
+#include "data/Utility.h"
 
 using Gwas::Utility::TextFile;
 using Tokens = std::vector<std::string>;

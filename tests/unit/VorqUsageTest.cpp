@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramOptions.h"
 #include "ProgramRun.h"
+#include "analysis/ProgramOptions.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CellSums.h"
-#include "ComputeCoreData.h"
-#include "SnpCombination.h"
 #include "SubjectOrderedGenotype.h"
+#include "analysis/combinations/SnpCombination.h"
+#include "analysis/core/ComputeCoreData.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Genotype.h"
+#include "data/Genotype.h"
 
 namespace Gwas {
 namespace Vorq {

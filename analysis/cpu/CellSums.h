@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CellIndexer.h"
-#include "Score.h"
+#include "analysis/scores/Score.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Phenotype.h"
 #include "Score.h"
+#include "data/Phenotype.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "GeneralExceptions.h"
-#include "Utility.h"
+#include "data/GeneralExceptions.h"
+#include "data/Utility.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "NameIdxMap.h"
+#include "data/NameIdxMap.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -6,9 +6,9 @@
 #include <boost/dynamic_bitset.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "CombinationGenerator.h"
 #include "ComputeCoreData.h"
-#include "OutputFiles.h"
+#include "analysis/combinations/CombinationGenerator.h"
+#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Vorq {

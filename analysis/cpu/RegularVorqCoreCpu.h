@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "RegularVorqCore.h"
 #include "SubjectOrderedGenotype.h"
+#include "analysis/core/RegularVorqCore.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SnpCombination.h"
+#include "analysis/combinations/SnpCombination.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -7,8 +7,8 @@
 
 #include "CellIndexer.h"
 #include "CellSums.h"
-#include "ComputeCoreData.h"
 #include "SubjectOrderedGenotype.h"
+#include "analysis/core/ComputeCoreData.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Exception.h"
 #include "Score.h"
+#include "data/Exception.h"
 
 namespace Gwas {
 namespace Vorq {

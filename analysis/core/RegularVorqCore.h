@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ComputeCore.h"
-#include "Progress.h"
-#include "SnpCombination.h"
+#include "analysis/combinations/SnpCombination.h"
+#include "data/Progress.h"
 
 namespace Gwas {
 namespace Vorq {

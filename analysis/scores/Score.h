@@ -7,8 +7,8 @@
 #include <boost/shared_array.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "Exception.h"
-#include "Phenotype.h"
+#include "data/Exception.h"
+#include "data/Phenotype.h"
 
 namespace Gwas {
 namespace Vorq {

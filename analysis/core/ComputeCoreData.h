@@ -5,8 +5,8 @@
 
 #include <boost/shared_array.hpp>
 
-#include "Genotype.h"
-#include "Score.h"
+#include "analysis/scores/Score.h"
+#include "data/Genotype.h"
 
 namespace Gwas {
 namespace Vorq {

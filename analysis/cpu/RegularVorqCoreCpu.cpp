@@ -5,8 +5,8 @@
 
 #include "CandidateTester.h"
 #include "CombinationTrainer.h"
-#include "RandomShuffle.h"
-#include "SelectedList.h"
+#include "analysis/core/RandomShuffle.h"
+#include "analysis/core/SelectedList.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -2,7 +2,7 @@
 
 #include <boost/shared_array.hpp>
 
-#include "Score.h"
+#include "analysis/scores/Score.h"
 
 namespace Gwas {
 namespace Vorq {
