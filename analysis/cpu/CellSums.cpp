@@ -94,12 +94,12 @@ float CellSums::testAccuracy(LazyScoreRatio& ratio) {
             const float trainCase = caseTotals_[c] - cases[c];
             const float trainCtrl = ctrlTotals_[c] - ctrls[c];
             // Without training mass of either sign a cell labels nothing.
-            const float unlabelled = select(trainCase > 1e-6, cases[c], 0.0f);
+            const float unlabelled = select(static_cast<double>(trainCase) > 1e-6, cases[c], 0.0f);
             const float labelled = select(isHighRisk(r, trainCase, trainCtrl), cases[c], -ctrls[c]);
             correct += select(hasNoNegativeMass(trainCtrl), unlabelled, labelled);
             mass += cases[c] - ctrls[c];
         }
-        if (mass > 1e-6) {
+        if (static_cast<double>(mass) > 1e-6) {
             accuracy += correct / mass;
         }
     }

@@ -35,7 +35,7 @@ private:
 // A cell whose training control mass is above -1e-6 (compared in double
 // precision) holds no negative score mass.
 inline bool hasNoNegativeMass(float trainCtrl) {
-    return trainCtrl > -1e-6;
+    return static_cast<double>(trainCtrl) > -1e-6;
 }
 
 // The label of a cell with negative training mass: high risk when its ratio

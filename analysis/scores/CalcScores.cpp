@@ -554,7 +554,7 @@ void calcLogitScores(const float* y, const Covariate& covariates, float* scores,
         const double e = std::exp(eta);
         // e^eta beyond the range of double: the probability is 1.
         const double probability = std::isinf(e) ? 1.0 : e / (e + 1);
-        scores[i] = static_cast<float>(y[i] - probability);
+        scores[i] = static_cast<float>(static_cast<double>(y[i]) - probability);
     }
 }
 

@@ -21,7 +21,7 @@ Score::Score(const std::string& name, boost::shared_ptr<const NameIdxMap> subjec
 }
 
 float Score::ratio() const {
-    if (std::fabs(positiveSum_) < 1e-6 || std::fabs(negativeSum_) < 1e-6) {
+    if (static_cast<double>(std::fabs(positiveSum_)) < 1e-6 || static_cast<double>(std::fabs(negativeSum_)) < 1e-6) {
         ScoresLackPolymorphismException e;
         BOOST_THROW_EXCEPTION(e);
     }

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 1, 3}, {0, 2, 3}, {1, 2, 3}, {0, 1, 2}},
                       6},
         GeneratorCase{"SeedsOfDimensionOne", true, {{2}, {2, 3}, {0}}, 1, 4, {{2}, {0}}, 2}),
-    [](const ::testing::TestParamInfo<GeneratorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GeneratorCase>& row) { return std::string(row.param.name); });
 
 TEST(CombinationGeneratorCount, IsTheBinomialCoefficientOfTheScan) {
     EXPECT_EQ(CombinationGeneratorExhaustive(2, 2000).count(), 1999000.0);

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCheckCase{"NonNegativeScores", 21, 8, 30, 5, 2, 2, false, 0, 5, ScoreKind::NonNegative, 20},
         CrossCheckCase{"SinglesNearThreshold", 22, 10, 60, 3, 1, 2, false, 0, 5, ScoreKind::NearThreshold, 30},
         CrossCheckCase{"PairsNearThreshold", 23, 8, 50, 4, 2, 1, false, 0, 5, ScoreKind::NearThreshold, 30}),
-    [](const ::testing::TestParamInfo<CrossCheckCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CrossCheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {
     const std::vector<std::vector<int>> codes{{0, 1, 2, 0, 1, 2}, {2, 2, 1, 1, 0, 0}};

@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FilterRoundTrip,
                          testing::Values(RoundTripCase{"Mk", false}, RoundTripCase{"Ind", false},
                                          RoundTripCase{"Mk-Allele", false}, RoundTripCase{"Ind-Allele", false},
                                          RoundTripCase{"Mk", true}, RoundTripCase{"Mk-Allele", true}),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name = info.param.layout;
+                         [](const testing::TestParamInfo<RoundTripCase>& row) {
+                             std::string name = row.param.layout;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name + (info.param.numeric ? "WrittenAsNumbers" : "");
+                             return name + (row.param.numeric ? "WrittenAsNumbers" : "");
                          });
 
 } // namespace

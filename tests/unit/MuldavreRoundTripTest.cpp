@@ -66,8 +66,8 @@ TEST_P(MuldavreRoundTrip, DataFileReadsBackAsTheDataWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MuldavreRoundTrip, testing::Values("Mk", "Ind", "Mk-Allele", "Ind-Allele"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             std::string name = row.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });

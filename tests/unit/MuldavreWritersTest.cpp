@@ -98,7 +98,7 @@ TEST_P(MuldavreRuns, MapFileAndChromosomeHeaders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MuldavreRuns, testing::ValuesIn(runsCases),
-                         [](const testing::TestParamInfo<RunsCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RunsCase>& row) { return row.param.name; });
 
 TEST(MuldavreMapWriter, WrittenMapReadsBackAsTheKeptLocations) {
     std::mt19937 random(7);
@@ -239,6 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
                     HeadersCase{"CodesOfTheBody", false, false, true, 'c', false, "_MarkerCode\tP1=T\tF1=U\tP2=V\n\n"},
                     HeadersCase{"NoCodesLineRead", false, true, false, 'c', false,
                                 "_Chromosomes\t2\tChr4\tChr9\n_TotalSnps\t3\t2\t1\n\n"}),
-    [](const testing::TestParamInfo<HeadersCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<HeadersCase>& row) { return row.param.name; });
 
 } // namespace

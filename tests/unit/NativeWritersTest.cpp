@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"AllelesBySubjectNoneKept", allelesBySubject, "0000", false, "#Ind-Allele\nann\nbob\ncy\n"},
         WriterCase{"AllelesBySubjectTerminated", allelesBySubject, "0001", true,
                    "#Ind-Allele\trs4\t;\nann\t00\t;\nbob\tGG\t;\ncy\t00\t;\n"}),
-    [](const testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriterCase>& row) { return row.param.name; });
 
 TEST(NativeGenotypeFile, NumericFormWritesAllelesAsCodesBySubject) {
     const Read read = allelesBySnp();

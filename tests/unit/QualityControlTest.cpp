@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QcCase{"HweOne", Test::hwe, 1, "p0.00136396\np0.0751045\np0.636756\np0.636756swapped\n"},
                     QcCase{"HweAboveOne", Test::hwe, 1.5,
                            "p0.00136396\np0.0751045\np0.636756\np0.636756swapped\nmono\n"}),
-    [](const testing::TestParamInfo<QcCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<QcCase>& row) { return row.param.name; });
 
 TEST(QualityControl, ListsAFailingSnpThatAListOrAnEarlierTestKicked) {
     snpMask.clear();

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    499,
                                    {"3\trs0\t3\trs1\t5/5", "3\trs0\t0\trs2\t5/5", "3\trs0\t0\trs3\t5/5",
                                     "3\trs1\t0\trs2\t5/5", "3\trs1\t0\trs3\t5/5", "0\trs2\t0\trs3\t5/5"}}),
-    [](const ::testing::TestParamInfo<DistanceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DistanceCase>& row) { return std::string(row.param.name); });
 
 TEST(RegularVorqCore, PairsWithEqualScoresMakeEveryPermutationTieAndPEqualOne) {
     std::vector<float> scores;

@@ -84,7 +84,7 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         const boost::shared_ptr<Gwas::Phenotype> trait =
             c.kind == "logistic" ? caseCtrl("t", c.trait, 0.5f) : quantitative("t", c.trait);
         const std::unique_ptr<Score> score = create(covariates(c.covariates), *trait);
-        const double tolerance = (c.numCovariates + 1) * FLT_EPSILON * c.scale;
+        const double tolerance = (c.numCovariates + 1) * static_cast<double>(FLT_EPSILON) * c.scale;
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_NEAR(score->values()[i], c.expected[i], tolerance) << "subject " << i;
         }
@@ -160,7 +160,7 @@ TEST(ScoreFactoryTest, WithoutCovariatesScoresAreDeviationsFromTheMean) {
         double scoreSum = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_EQ(score->values()[i], trait->values()[i] - mean) << "subject " << i;
-            scoreSum += score->values()[i];
+            scoreSum += static_cast<double>(score->values()[i]);
         }
         EXPECT_NEAR(scoreSum, 0.0, 1e-5);
         EXPECT_NEAR(score->ratio(), -1.0f, 1e-5f);

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"SameSeedInBothOrders", "rs2 rs0\nrs0\trs2\n", {{0, 2}, {0, 2}}},
                       ReadCase{"BlankLinesBetween", "\n rs4 \n\n\nrs3 rs1 rs2\n", {{4}, {1, 2, 3}}},
                       ReadCase{"MoreNamesThanAnyDimension", "rs4 rs3 rs2 rs1 rs0", {{0, 1, 2, 3, 4}}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
 struct ReadFailureCase {
     const char* name;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFailureCase{"NamesAreCaseSensitive", "RS0\n", "SNP 'RS0' is not found in the data.", 1},
         ReadFailureCase{"ThirdNonBlankLineCountsBlankLines", "rs0\n\n\nrs1\n \nrs2 rsX\nrs9\n",
                         "SNP 'rsX' is not found in the data.", 6}),
-    [](const ::testing::TestParamInfo<ReadFailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadFailureCase>& row) { return std::string(row.param.name); });
 
 TEST(ReadSnpCombinations, MissingFileIsNamedWithoutALine) {
     const std::string path = ::testing::TempDir() + "no-such-dir/combinations.txt";

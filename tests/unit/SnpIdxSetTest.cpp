@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"VerticalTabAndFormFeed", "rs1\vrs2\frs3\n", {0, 1, 2}},
                     ListCase{"DuplicatesCountOnce", "rs2 rs2\nrs2\n\nrs4 rs2\n", {1, 3}},
                     ListCase{"EveryName", "rs4 rs3 rs2 rs1", {0, 1, 2, 3}}),
-    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ListCase>& row) { return row.param.name; });
 
 struct BadListCase {
     const char* name;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadListCase{"OtherLetterCase", "Rs1", "SNP 'Rs1' is not found in the data.", 1},
         BadListCase{"EmptyFile", "", "No SNP is read.", 0},
         BadListCase{"OnlyBlankLines", "\n  \n\t\r\n\n", "No SNP is read.", 0}),
-    [](const testing::TestParamInfo<BadListCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadListCase>& row) { return row.param.name; });
 
 TEST(SnpIdxSet, RefusesAFileThatCannotBeOpened) {
     TestFiles dir;
