@@ -17,7 +17,9 @@
 #include "analysis/core/ShuffleMap.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "data/Genotype.h"
+#include "data/GenotypeInternal.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 
 namespace {
 

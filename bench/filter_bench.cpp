@@ -15,7 +15,9 @@
 #include <boost/format.hpp>
 #include <boost/program_options/variables_map.hpp>
 
+#include "data/GenotypeInternal.h"
 #include "data/GenotypeText.h"
+#include "data/NameIdxMapInternal.h"
 #include "data/ReadInputData.h"
 #include "data/Utility.h"
 #include "filter/NativeWriters.h"

@@ -2,7 +2,8 @@
 
 #include <boost/format.hpp>
 
-#include "PhenotypeSymbols.h"
+#include "DataFileExceptionsInternal.h"
+#include "PhenotypeSymbolsInternal.h"
 #include "SnpLocations.h"
 
 namespace Gwas {

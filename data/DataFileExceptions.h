@@ -39,10 +39,3 @@ GWAS_EXCEPTION_CLASS(GenotypeFileConflictException, Exception);
 GWAS_EXCEPTION_CLASS(HeaderNotEndedException, Exception);
 
 } // namespace Gwas
-
-namespace MuldavreInternal {
-
-GWAS_EXCEPTION_CLASS(ChrsHeadersException, Gwas::Exception);
-GWAS_EXCEPTION_CLASS(NoChromosomesHeaderException, Gwas::Exception);
-
-} // namespace MuldavreInternal

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "GenotypeInternal.h"
+
 namespace Gwas {
 
 Genotype::Genotype(boost::shared_ptr<const NameIdxMap> snps, boost::shared_ptr<const NameIdxMap> subjects,

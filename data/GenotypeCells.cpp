@@ -1,4 +1,4 @@
-#include "GenotypeCells.h"
+#include "GenotypeCellsInternal.h"
 
 #include <algorithm>
 #include <cstring>

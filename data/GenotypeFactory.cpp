@@ -6,7 +6,10 @@
 #include "ChrsHeadersSnpLocationsFactory.h"
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
-#include "GenotypeCells.h"
+#include "GenotypeCellsInternal.h"
+#include "GenotypeFactoryInternal.h"
+#include "GenotypeInternal.h"
+#include "NameIdxMapInternal.h"
 #include "Utility.h"
 
 using Gwas::Utility::TextFile;

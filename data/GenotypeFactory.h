@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include <boost/program_options/variables_map.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/tuple/tuple.hpp>
 
@@ -60,11 +59,3 @@ private:
 };
 
 } // namespace Gwas
-
-namespace DataInternal {
-
-// Reads the file of option "geno" into the data's genotype and text form.
-void readGenotypeFile(Gwas::Data& data, boost::shared_ptr<Gwas::SnpLocationsFactory> locationsFactory,
-                      const boost::program_options::variables_map& options, Gwas::Progress& progress);
-
-} // namespace DataInternal

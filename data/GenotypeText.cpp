@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataFileExceptions.h"
+#include "GenotypeTextInternal.h"
 #include "Utility.h"
 
 namespace {

@@ -1,14 +1,15 @@
-#include "MuldavreDataFile.h"
+#include "MuldavreDataFileInternal.h"
 
 #include <string>
 #include <vector>
 
+#include "AlignSubjectsInternal.h"
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
 #include "GenotypeFactory.h"
-#include "MuldavreHeaders.h"
+#include "MuldavreHeadersInternal.h"
+#include "NameIdxMapInternal.h"
 #include "PhenotypeFactory.h"
-#include "ReadInputData.h"
 #include "Utility.h"
 
 using Gwas::Utility::TextFile;

@@ -1,13 +1,15 @@
-#include "MuldavreHeaders.h"
+#include "MuldavreHeadersInternal.h"
 
 #include <cstdint>
 #include <limits>
 
 #include "DataFileExceptions.h"
+#include "DataFileExceptionsInternal.h"
 #include "GeneralExceptions.h"
 #include "MuldavreSnpLocationsFactory.h"
+#include "MuldavreSnpLocationsFactoryInternal.h"
 #include "SnpLocations.h"
-#include "UnsignedNumber.h"
+#include "UnsignedNumberInternal.h"
 
 namespace {
 

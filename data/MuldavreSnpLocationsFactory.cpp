@@ -7,7 +7,8 @@
 
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
-#include "UnsignedNumber.h"
+#include "MuldavreSnpLocationsFactoryInternal.h"
+#include "UnsignedNumberInternal.h"
 #include "Utility.h"
 
 using Gwas::Utility::TextFile;

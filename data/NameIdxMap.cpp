@@ -1,4 +1,4 @@
-#include "NameIdxMap.h"
+#include "NameIdxMapInternal.h"
 
 #include <string_view>
 
@@ -100,15 +100,6 @@ void checkConsistency(const std::set<std::string>& expected, const std::string& 
     }
 }
 
-std::vector<std::string> namesInIndexOrder(const NameIdxMap& map) {
-    std::vector<std::string> names;
-    names.reserve(map.size());
-    for (const auto& entry : map.right) {
-        names.push_back(entry.second);
-    }
-    return names;
-}
-
 std::set<std::string> nameSet(const NameIdxMap& map) {
     std::set<std::string> names;
     for (const auto& entry : map.left) {
@@ -118,3 +109,16 @@ std::set<std::string> nameSet(const NameIdxMap& map) {
 }
 
 } // namespace DataInternal
+
+namespace Gwas {
+
+std::vector<std::string> namesInIndexOrder(const NameIdxMap& map) {
+    std::vector<std::string> names;
+    names.reserve(map.size());
+    for (const auto& entry : map.right) {
+        names.push_back(entry.second);
+    }
+    return names;
+}
+
+} // namespace Gwas

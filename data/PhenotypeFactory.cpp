@@ -8,7 +8,9 @@
 
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
-#include "PhenotypeSymbols.h"
+#include "NameIdxMapInternal.h"
+#include "PhenotypeFactoryInternal.h"
+#include "PhenotypeSymbolsInternal.h"
 #include "Utility.h"
 
 using Gwas::Phenotype;
@@ -55,7 +57,7 @@ std::vector<boost::shared_ptr<Phenotype>> PhenotypeFactory::createByNative(const
             BOOST_THROW_EXCEPTION(e);
         }
         const std::vector<std::string> names =
-            DataInternal::namesInIndexOrder(*DataInternal::readNameIdxMap(file, "phenotype name", false));
+            Gwas::namesInIndexOrder(*DataInternal::readNameIdxMap(file, "phenotype name", false));
         // The whole subject column is read, and checked, before any value.
         const boost::shared_ptr<const NameIdxMap> subjects = DataInternal::peekNameIdxMap(file, "subject", nullptr, 0);
         return create_(file, names, subjects, 0);

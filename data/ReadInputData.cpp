@@ -6,12 +6,16 @@
 
 #include <boost/format.hpp>
 
+#include "AlignSubjectsInternal.h"
 #include "DataFileExceptions.h"
 #include "GenotypeFactory.h"
-#include "MuldavreDataFile.h"
+#include "GenotypeFactoryInternal.h"
+#include "MuldavreDataFileInternal.h"
 #include "MuldavreSnpLocationsFactory.h"
 #include "PhenotypeFactory.h"
+#include "PhenotypeFactoryInternal.h"
 #include "Progress.h"
+#include "ReadInputDataInternal.h"
 #include "SnpLocationsFactory.h"
 
 namespace po = boost::program_options;
@@ -63,18 +67,6 @@ void checkNoGenotypeFile(const po::variables_map& options) {
         e << Gwas::TagGenotypeFileName(options["geno"].as<std::string>())
           << Gwas::TagMuldavreDataFileName(options["muldavre-data"].as<std::string>());
         BOOST_THROW_EXCEPTION(e);
-    }
-}
-
-void alignSubjects(Gwas::Data& data) {
-    if (!data.genotype || data.phenotypes.empty()) {
-        return;
-    }
-    const boost::shared_ptr<const Gwas::NameIdxMap> subjects = data.genotype->subjects();
-    checkConsistency(nameSet(*subjects), "The genotype data", nameSet(*data.phenotypes.front()->subjects()),
-                     "the phenotype data", "subject", "subjects");
-    for (const boost::shared_ptr<Gwas::Phenotype>& phenotype : data.phenotypes) {
-        phenotype->reorderSubjects(subjects);
     }
 }
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "DataFileExceptions.h"
-#include "UnsignedNumber.h"
+#include "NameIdxMapInternal.h"
+#include "UnsignedNumberInternal.h"
 #include "Utility.h"
 
 namespace Gwas {

@@ -1,4 +1,4 @@
-#include "UnsignedNumber.h"
+#include "UnsignedNumberInternal.h"
 
 #include <limits>
 

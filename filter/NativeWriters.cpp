@@ -85,7 +85,7 @@ void endRow(bool terminators, BlockWriter& writer) {
 }
 
 std::vector<std::string> keptSnpNames(const Genotype& genotype, const std::vector<unsigned int>& kept) {
-    const std::vector<std::string> names = DataInternal::namesInIndexOrder(*genotype.snps());
+    const std::vector<std::string> names = Gwas::namesInIndexOrder(*genotype.snps());
     std::vector<std::string> keptNames;
     keptNames.reserve(kept.size());
     for (const unsigned int snp : kept) {
@@ -132,7 +132,7 @@ void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype
     const SnpFields fields(text, kept);
     BlockWriter writer(out);
     writeHeader("#Ind", text, keptSnpNames(genotype, kept), terminators, writer);
-    const std::vector<std::string> subjects = DataInternal::namesInIndexOrder(*genotype.subjects());
+    const std::vector<std::string> subjects = Gwas::namesInIndexOrder(*genotype.subjects());
     for (unsigned int subject = 0; subject < subjects.size(); ++subject) {
         writer.append(subjects[subject]);
         for (std::size_t k = 0; k < kept.size(); ++k) {
@@ -148,7 +148,7 @@ void writeSnpRowGenotypes(const GenotypeText& text, const Genotype& genotype, bo
     const std::vector<std::string> names = keptSnpNames(genotype, kept);
     const SnpFields fields(text, kept);
     BlockWriter writer(out);
-    writeHeader("#Mk", text, DataInternal::namesInIndexOrder(*genotype.subjects()), terminators, writer);
+    writeHeader("#Mk", text, Gwas::namesInIndexOrder(*genotype.subjects()), terminators, writer);
     const unsigned int numSubjects = genotype.numSubjects();
     for (std::size_t k = 0; k < kept.size(); ++k) {
         writer.append(names[k]);

@@ -9,6 +9,7 @@
 #include "NamedCase.h"
 #include "analysis/ProgramOptions.h"
 #include "data/DataFileExceptions.h"
+#include "data/DataFileExceptionsInternal.h"
 #include "data/GeneralExceptions.h"
 
 using namespace Gwas;

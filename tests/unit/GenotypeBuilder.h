@@ -6,7 +6,9 @@
 #include <boost/shared_ptr.hpp>
 
 #include "data/Genotype.h"
+#include "data/GenotypeInternal.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 
 // A genotype made in memory: one string of code digits ('0' to '3') per
 // subject, one digit per SNP. SNP i lies on chromosome i + 1 at position

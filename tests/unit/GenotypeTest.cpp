@@ -8,6 +8,8 @@
 #include "NamedCase.h"
 #include "data/Data.h"
 #include "data/Genotype.h"
+#include "data/GenotypeInternal.h"
+#include "data/NameIdxMapInternal.h"
 
 using Gwas::Genotype;
 using Gwas::NameIdxMap;
@@ -89,7 +91,7 @@ TEST(GenotypeSubset, KeepsTheMarkedSnpsInOrder) {
     const std::unique_ptr<Genotype> subset(genotype.subset(keep));
     ASSERT_EQ(subset->numSnps(), 2u);
     EXPECT_EQ(subset->subjects(), genotype.subjects());
-    EXPECT_EQ(DataInternal::namesInIndexOrder(*subset->snps()), (std::vector<std::string>{"rs1", "rs3"}));
+    EXPECT_EQ(Gwas::namesInIndexOrder(*subset->snps()), (std::vector<std::string>{"rs1", "rs3"}));
     EXPECT_EQ(subset->snpLocations().chrs[0], 2);
     EXPECT_EQ(subset->snpLocations().chrs[1], 4);
     EXPECT_EQ(subset->snpLocations().bps[0], 100u);

@@ -6,8 +6,9 @@
 
 #include "ReaderTestSupport.h"
 #include "data/Exception.h"
+#include "data/NameIdxMapInternal.h"
 #include "data/SnpLocationsFactory.h"
-#include "data/UnsignedNumber.h"
+#include "data/UnsignedNumberInternal.h"
 
 namespace {
 

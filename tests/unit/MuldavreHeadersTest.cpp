@@ -6,7 +6,8 @@
 #include "data/ChrsHeadersSnpLocationsFactory.h"
 #include "data/DataFileExceptions.h"
 #include "data/GeneralExceptions.h"
-#include "data/MuldavreHeaders.h"
+#include "data/MuldavreHeadersInternal.h"
+#include "data/NameIdxMapInternal.h"
 
 namespace {
 

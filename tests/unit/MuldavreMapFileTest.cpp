@@ -7,6 +7,8 @@
 #include "ReaderTestSupport.h"
 #include "data/DataFileExceptions.h"
 #include "data/MuldavreSnpLocationsFactory.h"
+#include "data/MuldavreSnpLocationsFactoryInternal.h"
+#include "data/NameIdxMapInternal.h"
 
 namespace {
 

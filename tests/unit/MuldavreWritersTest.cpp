@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "ReaderTestSupport.h"
+#include "data/GenotypeInternal.h"
 #include "data/GenotypeText.h"
 #include "data/MuldavreSnpLocationsFactory.h"
+#include "data/NameIdxMapInternal.h"
 #include "filter/MuldavreWriters.h"
 #include "filter/SnpMask.h"
 

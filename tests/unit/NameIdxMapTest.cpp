@@ -10,6 +10,7 @@
 #include "data/DataFileExceptions.h"
 #include "data/GeneralExceptions.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 #include "data/Utility.h"
 
 using Gwas::NameIdxMap;
@@ -31,7 +32,7 @@ TEST(BuildNameIdxMap, IndexesNamesInOrderOfAppearance) {
     EXPECT_EQ(map->left.at("rs9"), 0u);
     EXPECT_EQ(map->left.at("rs1"), 2u);
     EXPECT_EQ(map->right.at(1), "rs10");
-    EXPECT_EQ(DataInternal::namesInIndexOrder(*map), (Names{"rs9", "rs10", "rs1"}));
+    EXPECT_EQ(Gwas::namesInIndexOrder(*map), (Names{"rs9", "rs10", "rs1"}));
     EXPECT_EQ(DataInternal::nameSet(*map), (std::set<std::string>{"rs1", "rs10", "rs9"}));
     EXPECT_THROW(map->left.at("rs2"), std::out_of_range);
     EXPECT_THROW(map->right.at(3), std::out_of_range);
@@ -75,7 +76,7 @@ TEST_P(ReadNameIdxMap, TakesTheRestOfTheHeaderLine) {
     ASSERT_EQ(Gwas::Utility::readToken(file.stream), "#Mk");
     try {
         const boost::shared_ptr<NameIdxMap> map = DataInternal::readNameIdxMap(file, "subject", c.bodyHeader);
-        EXPECT_EQ(DataInternal::namesInIndexOrder(*map), c.names);
+        EXPECT_EQ(Gwas::namesInIndexOrder(*map), c.names);
         // The line end stays for the next line's reader to count.
         EXPECT_EQ(file.stream.peek(), '\n');
         EXPECT_EQ(file.lineNo, 3u);
@@ -127,7 +128,7 @@ TEST_P(PeekNameIdxMap, ReadsAheadAndRewinds) {
     ASSERT_TRUE(file.readLine(header));
     try {
         const boost::shared_ptr<NameIdxMap> map = DataInternal::peekNameIdxMap(file, "SNP", c.endMarker, c.column);
-        EXPECT_EQ(DataInternal::namesInIndexOrder(*map), c.names);
+        EXPECT_EQ(Gwas::namesInIndexOrder(*map), c.names);
         EXPECT_EQ(file.lineNo, 2u);
         // The next read starts at the first line after the header again.
         std::vector<std::string> tokens;

@@ -6,7 +6,9 @@
 
 #include "ReaderTestSupport.h"
 #include "data/GeneralExceptions.h"
+#include "data/GenotypeInternal.h"
 #include "data/GenotypeText.h"
+#include "data/NameIdxMapInternal.h"
 #include "data/Utility.h"
 #include "filter/NativeWriters.h"
 #include "filter/SnpMask.h"

@@ -6,6 +6,7 @@
 #include "ReaderTestSupport.h"
 #include "data/Exception.h"
 #include "data/PhenotypeFactory.h"
+#include "data/PhenotypeFactoryInternal.h"
 
 namespace {
 

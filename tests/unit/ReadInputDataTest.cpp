@@ -6,6 +6,7 @@
 
 #include "ReaderTestSupport.h"
 #include "data/ReadInputData.h"
+#include "data/ReadInputDataInternal.h"
 
 namespace {
 

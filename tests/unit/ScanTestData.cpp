@@ -4,7 +4,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include "data/GenotypeInternal.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "analysis/scores/Score.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 #include "data/Phenotype.h"
 
 // Small traits and covariates built in memory for the score tests.

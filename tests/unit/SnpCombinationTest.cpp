@@ -7,6 +7,7 @@
 #include "analysis/combinations/SnpCombination.h"
 #include "data/GeneralExceptions.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 
 using Gwas::Vorq::SnpCombination;
 

@@ -6,6 +6,7 @@
 #include "ReaderTestSupport.h"
 #include "data/GeneralExceptions.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 #include "data/SnpIdxSet.h"
 
 namespace {

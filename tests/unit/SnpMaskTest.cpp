@@ -5,6 +5,7 @@
 #include "ReaderTestSupport.h"
 #include "data/GeneralExceptions.h"
 #include "data/NameIdxMap.h"
+#include "data/NameIdxMapInternal.h"
 #include "filter/SnpMask.h"
 
 namespace {

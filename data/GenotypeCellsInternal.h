@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Genotype.h"
+#include "GenotypeInternal.h"
 
 namespace DataInternal {
 
