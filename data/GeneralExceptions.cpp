@@ -120,4 +120,10 @@ std::string OutputFileConflictException::message_() const {
         .str();
 }
 
+std::string FileNotRegularException::message_() const {
+    return (boost::format("The %1% file '%2%' is not a regular file; it is read twice, so give a file on disk.") %
+            required<TagFileType>() % required<TagFileName>())
+        .str();
+}
+
 } // namespace Gwas

@@ -26,5 +26,7 @@ GWAS_EXCEPTION_CLASS(FileNotWrittenException, Exception);
 // An output file that would overwrite an input file or another output file of
 // the same run.
 GWAS_EXCEPTION_CLASS(OutputFileConflictException, Exception);
+// An input file that must be read twice but cannot go back, such as a pipe.
+GWAS_EXCEPTION_CLASS(FileNotRegularException, Exception);
 
 } // namespace Gwas

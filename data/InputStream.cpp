@@ -135,8 +135,11 @@ void InputStream::seek(std::uint64_t pos) {
         cur_ = buffer_.data() + (pos - bufferPos_);
         return;
     }
-    if (fd_ >= 0) {
-        ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET);
+    if (fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) {
+        // A pipe cannot go back: reading on would parse the rest of the
+        // stream as if it were the start of the file.
+        FileNotRegularException e;
+        BOOST_THROW_EXCEPTION(e);
     }
     bufferPos_ = pos;
     cur_ = end_ = buffer_.data();

@@ -112,6 +112,8 @@ public:
     bool skipLine();
 
     std::uint64_t tell() const { return bufferPos_ + static_cast<std::uint64_t>(cur_ - buffer_.data()); }
+    // Throws FileNotRegularException when the file cannot go back to pos
+    // (a pipe or a FIFO whose bytes there are no longer in the buffer).
     void seek(std::uint64_t pos);
 
 private:
