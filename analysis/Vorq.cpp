@@ -121,8 +121,7 @@ void readData() {
     }
     if (optionGiven("score")) {
         for (const boost::shared_ptr<Gwas::Phenotype>& trait : phenotypes) {
-            scores.emplace_back(
-                new Score(trait->name(), trait->subjects(), trait->values(), trait->missing()));
+            scores.emplace_back(ScoreFactory::createFromValues(*trait));
         }
     }
 }

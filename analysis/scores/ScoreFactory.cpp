@@ -1,5 +1,6 @@
 #include "ScoreFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -11,14 +12,26 @@ namespace Vorq {
 
 namespace {
 
-// A score that is not finite would silently spoil every cell sum of a scan.
+[[noreturn]] void throwScoresNotComputable(const char* reason) {
+    ScoresNotComputableException e;
+    e << TagScoresFailure(reason);
+    BOOST_THROW_EXCEPTION(e);
+}
+
+// A score that is not finite would silently spoil every cell sum of a scan, and
+// so would scores whose magnitudes add up to infinity in single precision: the
+// cell sums would meet inf - inf.
 void checkFinite(const boost::shared_array<float>& scores, std::uint64_t numSubjects) {
+    float sumOfMagnitudes = 0.0f;
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
         if (!std::isfinite(scores[i])) {
-            ScoresNotComputableException e;
-            e << TagScoresFailure("a score is beyond the range of single-precision numbers.");
-            BOOST_THROW_EXCEPTION(e);
+            throwScoresNotComputable("a score is beyond the range of single-precision numbers.");
         }
+        sumOfMagnitudes += std::fabs(scores[i]);
+    }
+    if (!std::isfinite(sumOfMagnitudes)) {
+        throwScoresNotComputable(
+            "the sum of the absolute values of the scores is beyond the range of single-precision numbers.");
     }
 }
 
@@ -76,6 +89,13 @@ Score* ScoreFactory::create(const Covariate& covariates, const Phenotype& trait)
 
 Score* ScoreFactory::create(const Phenotype& trait) {
     return makeScore(trait, [&](float* scores) { fillDeviationsFromMean(trait, scores); });
+}
+
+Score* ScoreFactory::createFromValues(const Phenotype& trait) {
+    return makeScore(trait, [&](float* scores) {
+        const boost::shared_array<float> values = trait.values();
+        std::copy(values.get(), values.get() + trait.missing().size(), scores);
+    });
 }
 
 } // namespace Vorq

@@ -167,6 +167,14 @@ TEST(ScoreFactoryTest, WithoutCovariatesScoresAreDeviationsFromTheMean) {
     }
 }
 
+TEST(ScoreFactoryTest, TraitValuesServeAsScoresUnchanged) {
+    const boost::shared_ptr<Gwas::Phenotype> trait = quantitative("given", {-1.5f, 0.0f, 3e38f, -0.25f});
+    const std::unique_ptr<Score> score(ScoreFactory::createFromValues(*trait));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(score->values()[i], trait->values()[i]) << "subject " << i;
+    }
+}
+
 TEST(ScoreFactoryTest, ScoreKeepsTheTraitsNameSubjectsAndMissingBitsWithThresholdZero) {
     boost::shared_ptr<Gwas::Phenotype> trait = quantitative("bmi", {20, 25, 30, 22});
     boost::dynamic_bitset<> missing(4);
@@ -175,6 +183,7 @@ TEST(ScoreFactoryTest, ScoreKeepsTheTraitsNameSubjectsAndMissingBitsWithThreshol
     const std::unique_ptr<Score> scores[] = {
         std::unique_ptr<Score>(ScoreFactory::create(*trait)),
         create(covariates({{1, 2, 4, 3}}), *trait),
+        std::unique_ptr<Score>(ScoreFactory::createFromValues(*trait)),
     };
     for (const auto& score : scores) {
         EXPECT_EQ(score->name(), "bmi");
@@ -246,6 +255,18 @@ TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) 
          },
          "The scores of trait 'weight' cannot be computed: a score is beyond the range of single-precision "
          "numbers."},
+        {"finite deviations from the mean whose magnitudes add up beyond single precision",
+         [] {
+             std::unique_ptr<Score>(ScoreFactory::create(*quantitative("weight", {2e38f, -2e38f, 2e38f, -2e38f})));
+         },
+         "The scores of trait 'weight' cannot be computed: the sum of the absolute values of the scores is beyond "
+         "the range of single-precision numbers."},
+        {"trait values as scores whose magnitudes add up beyond single precision",
+         [huge] {
+             std::unique_ptr<Score>(ScoreFactory::createFromValues(*quantitative("given", {huge, -huge, 1.0f})));
+         },
+         "The scores of trait 'given' cannot be computed: the sum of the absolute values of the scores is beyond "
+         "the range of single-precision numbers."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
