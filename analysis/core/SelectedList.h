@@ -9,8 +9,11 @@
 namespace Gwas {
 namespace Vorq {
 
-// The best combinations of one training set, best first, at most capacity of
-// them; a newcomer goes before the entries whose value it equals.
+// The best combinations of one training set, at most capacity of them. A
+// newcomer goes before the first entry whose value it is at or above (at the
+// end when there is none), then the last entry beyond capacity is dropped; so
+// among equal values the newest comes first, and since no comparison holds
+// with NaN, a NaN newcomer goes to the end and a NaN entry is passed over.
 class SelectedList {
 public:
     SelectedList(std::uint32_t capacity, std::uint32_t dim);
@@ -22,6 +25,8 @@ public:
     SnpCombination combination(std::size_t i) const;
 
 private:
+    std::size_t insertionPoint_(float value) const;
+
     std::uint32_t capacity_;
     std::uint32_t dim_;
     std::vector<float> values_;
