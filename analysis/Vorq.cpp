@@ -1,4 +1,4 @@
-#include <cstdlib>
+#include <cstdint>
 #include <ctime>
 #include <iostream>
 #include <new>
@@ -12,6 +12,7 @@
 #include "ProgramOptions.h"
 #include "ResultFile.h"
 #include "TraitAnalysis.h"
+#include "analysis/core/HostRandom.h"
 #include "analysis/scores/ScoreFactory.h"
 #include "data/GeneralExceptions.h"
 #include "data/GuardedMain.h"
@@ -29,9 +30,9 @@ void throwNoHostMemoryException() {
 
 void seedRandomNumberGenerator() {
     if (optionGiven("seed")) {
-        std::srand(programOptions["seed"].as<unsigned int>());
+        hostRandom.reseed(programOptions["seed"].as<unsigned int>());
     } else {
-        std::srand(static_cast<unsigned int>(std::time(nullptr)));
+        hostRandom.reseed(static_cast<std::uint32_t>(std::time(nullptr)));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <boost/make_shared.hpp>
 
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/core/HostRandom.h"
 #include "analysis/core/ShuffleMap.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "data/Genotype.h"
@@ -114,7 +115,7 @@ int main() {
     const std::uint32_t numSnps = 2000;
     const std::uint32_t numSubjects = 2000;
     Lcg random(20240601);
-    std::srand(1);
+    Gwas::Vorq::hostRandom.reseed(1);
     const std::unique_ptr<Gwas::Genotype> genotype(generateGenotype(numSnps, numSubjects, random));
     const std::unique_ptr<Gwas::Vorq::Score> score(generateScore(*genotype, random));
     const boost::shared_array<unsigned int> order = Gwas::Vorq::createShuffleMap(*score);

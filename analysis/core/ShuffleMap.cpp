@@ -1,5 +1,6 @@
 #include "ShuffleMap.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "RandomShuffle.h"
@@ -45,10 +46,10 @@ boost::shared_array<unsigned int> createShuffleMap(const Score& score) {
     moveCasesFirst(order.get(), count, values, score.threshold());
     const std::size_t numCases = countCases(count, values, score.threshold());
     if (numCases > 0) {
-        randomShuffle(order.get(), numCases);
+        randomShuffle(order.get(), static_cast<std::uint32_t>(numCases));
     }
     if (numCases < count) {
-        randomShuffle(order.get() + numCases, count - numCases);
+        randomShuffle(order.get() + numCases, static_cast<std::uint32_t>(count - numCases));
     }
     return order;
 }

@@ -1,6 +1,5 @@
 #include "RegularVorqCoreCpu.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "CandidateTester.h"
@@ -25,15 +24,15 @@ CvcMap calcCvcMap(const std::vector<SelectedList>& lists) {
 
 // Changes which score each subject carries; pairs exchange the scores of
 // subjects 2m and 2m + 1 of the input order.
-void permute(std::vector<float>& scores, bool isPairwise) {
+void permute(std::vector<float>& scores, bool isPairwise, const RandomShuffler& shuffler) {
     if (isPairwise) {
         for (std::size_t j = 0; j + 1 < scores.size(); j += 2) {
-            if (std::rand() % 2 != 0) {
+            if (hostRandom.next() % 2 != 0) {
                 std::swap(scores[j], scores[j + 1]);
             }
         }
     } else {
-        randomShuffle(scores.data(), scores.size());
+        shuffler.shuffle(scores.data());
     }
 }
 
@@ -70,6 +69,7 @@ std::vector<TestResult> RegularVorqCoreCpu::test(const std::vector<SnpCombinatio
     const float* scores = data_->score->values().get();
     // One chain of permutations runs through all candidates.
     std::vector<float> permuted(scores, scores + data_->numSubjects());
+    const RandomShuffler shuffler(data_->numSubjects());
     std::vector<TestResult> results;
     results.reserve(candidates.size());
     for (const SnpCombination& candidate : candidates) {
@@ -78,7 +78,7 @@ std::vector<TestResult> RegularVorqCoreCpu::test(const std::vector<SnpCombinatio
         testingProgress_->advance(1);
         double count = 0.0;
         for (std::uint32_t k = 0; k < numPermutations_; ++k) {
-            permute(permuted, isPairwise_);
+            permute(permuted, isPairwise_, shuffler);
             if (tester.testAccuracy(permuted.data()) >= observed) {
                 count += 1.0;
             }

@@ -11,6 +11,7 @@
 #include "ReferenceCore.h"
 #include "ScanTestData.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/core/HostRandom.h"
 #include "analysis/cpu/CandidateTester.h"
 #include "analysis/cpu/CombinationTrainer.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
@@ -171,7 +172,7 @@ TEST_P(CpuCoreCrossCheckTest, CvcsAccuraciesAndPValuesEqualTheReference) {
         candidates.push_back(entry.first);
     }
     ASSERT_FALSE(candidates.empty());
-    std::srand(static_cast<unsigned int>(c.seed));
+    Gwas::Vorq::hostRandom.reseed(static_cast<std::uint32_t>(c.seed));
     const std::vector<Gwas::Vorq::TestResult> results = core.test(candidates);
     std::srand(static_cast<unsigned int>(c.seed));
     const std::vector<Gwas::Vorq::TestResult> expected = ReferenceCore::test(*scan.bundle, candidates, settings);

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "analysis/core/RandomShuffle.h"
-
 using Gwas::Vorq::ComputeCoreData;
 using Gwas::Vorq::SnpCombination;
 
@@ -136,7 +134,7 @@ void permute(std::vector<float>& perm, bool isPairwise) {
             }
         }
     } else {
-        Gwas::Vorq::randomShuffle(perm.data(), perm.size());
+        std::random_shuffle(perm.begin(), perm.end());
     }
 }
 

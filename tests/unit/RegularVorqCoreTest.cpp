@@ -2,7 +2,6 @@
 // permutations, written to a string stream as the driver's result file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "ScanTestData.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/combinations/CombinationGeneratorPartial.h"
+#include "analysis/core/HostRandom.h"
 #include "analysis/core/ShuffleMap.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "data/GeneralExceptions.h"
@@ -45,7 +45,7 @@ std::vector<int> repeatingSnp(const std::vector<int>& pattern) {
 class ScanOutput {
 public:
     explicit ScanOutput(ScanTestData& data) : data_(data) {
-        std::srand(7);
+        Gwas::Vorq::hostRandom.reseed(7);
         const boost::shared_array<unsigned int> order = Gwas::Vorq::createShuffleMap(*data.score);
         core.data_ = data.bundle(std::vector<unsigned int>(order.get(), order.get() + data.genotype->numSubjects()));
         core.numPartitions_ = 5;
