@@ -4,7 +4,11 @@
 //   boost    an exception raised by a boost library (a failed any_cast)
 //   std      a standard exception without the boost base
 //   other    something that is no exception class at all
+//   report   an exception of the system's own family while the error stream
+//            fails once with something that is no exception class, so that the
+//            failure report itself fails
 #include <iostream>
+#include <locale>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +18,22 @@
 #include "data/GuardedMain.h"
 
 namespace {
+
+// Character conversions whose first use throws something that is no exception
+// class; the first line end written to a stream that uses them fails.
+class FailingOnceCtype : public std::ctype<char> {
+protected:
+    const char* do_widen(const char* low, const char* high, char* to) const override {
+        if (!failed_) {
+            failed_ = true;
+            throw 42;
+        }
+        return std::ctype<char>::do_widen(low, high, to);
+    }
+
+private:
+    mutable bool failed_ = false;
+};
 
 void readColumns() {
     Gwas::NumItemsException e;
@@ -36,6 +56,9 @@ void fail(const std::string& kind) {
         readGenotypeFile();
     } else if (kind == "boost") {
         boost::any_cast<unsigned int>(boost::any(std::string("2")));
+    } else if (kind == "report") {
+        std::cerr.imbue(std::locale(std::locale(), new FailingOnceCtype));
+        readGenotypeFile();
     } else if (kind == "std") {
         throw std::runtime_error("the standard failure");
     } else {
