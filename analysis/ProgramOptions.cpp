@@ -8,6 +8,7 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
+#include "data/InputFileOptions.h"
 #include "data/Platform.h"
 
 namespace po = boost::program_options;
@@ -152,12 +153,9 @@ po::options_description describeOptions() {
          "SNP combination file. If this option is set, the program will only search among the SNP combinations that "
          "contain one of the SNP combinations recorded in the file. The file format should be as follows: Each SNP "
          "combination is recorded in one line, of which the SNPs are represented by their names (typically their rs "
-         "IDs) and delimited by white-space characters")
-        ("map", po::value<std::string>(), "native format map file")
-        ("muldavre-map", po::value<std::string>(), "Muldavre-like format map file")
-        ("geno,g", po::value<std::string>(), "native format genotype file")
-        ("pheno,p", po::value<std::string>(), "native format phenotype file")
-        ("muldavre-data", po::value<std::string>(), "Muldavre-like format data file")
+         "IDs) and delimited by white-space characters");
+    Gwas::addInputFileOptions(inputs, "");
+    inputs.add_options()
         ("score,s", "All the non-covariate phenotypes will serve directly as scores, covariates are ignored");
 
     po::options_description outputs("Output Files", lineLength, minDescriptionLength);

@@ -7,6 +7,7 @@
 #include "DriverState.h"
 #include "ProgramOptions.h"
 #include "data/GeneralExceptions.h"
+#include "data/InputFileOptions.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -15,10 +16,11 @@ namespace {
 
 // The input files of the command line, which the result file must not
 // overwrite.
-const std::vector<FileOption> inputFileOptions = {
-    {"geno", "genotype"},      {"pheno", "phenotype"},    {"map", "map"},
-    {"muldavre-map", "map"}, {"muldavre-data", "data"}, {"snpcombs", "SNP combination"},
-};
+std::vector<FileOption> vorqInputFiles() {
+    std::vector<FileOption> inputs = inputFiles(FileTypeWords::kind);
+    inputs.push_back(FileOption{"snpcombs", "SNP combination"});
+    return inputs;
+}
 
 void checkResultWritten() {
     checkWritten(resultFile, resultFileRole);
@@ -28,7 +30,7 @@ void checkResultWritten() {
 
 void createResultFile() {
     resultFileRole.name = programOptions["out"].as<std::string>();
-    refuseOverwrites(givenFiles(programOptions, inputFileOptions), std::vector<FileRole>{resultFileRole});
+    refuseOverwrites(givenFiles(programOptions, vorqInputFiles()), std::vector<FileRole>{resultFileRole});
     resultFile.open(resultFileRole.name.c_str());
     if (!resultFile) {
         FileNotCreatedException e;

@@ -18,6 +18,7 @@
 #include "data/GenotypeInternal.h"
 #include "data/GenotypeText.h"
 #include "data/NameIdxMapInternal.h"
+#include "data/InputFileOptions.h"
 #include "data/ReadInputData.h"
 #include "data/Utility.h"
 #include "filter/NativeWriters.h"
@@ -152,7 +153,8 @@ int main() {
     timeWriting("half the SNPs, codes by subject (#Ind)", *codeText(true), *genotype, dir + "/half.txt");
 
     boost::program_options::variables_map options;
-    options.insert(std::make_pair("geno", boost::program_options::variable_value(boost::any(codesFile), false)));
+    options.insert(
+        std::make_pair(Gwas::InputOption::geno, boost::program_options::variable_value(boost::any(codesFile), false)));
     start = std::chrono::steady_clock::now();
     {
         std::streambuf* console = std::cout.rdbuf(nullptr);

@@ -18,6 +18,7 @@
 #include <boost/format.hpp>
 #include <boost/program_options/variables_map.hpp>
 
+#include "data/InputFileOptions.h"
 #include "data/ReadInputData.h"
 #include "filter/MuldavreWriters.h"
 #include "filter/NativeWriters.h"
@@ -31,7 +32,9 @@ namespace {
 // under this prefix.
 po::variables_map nativeFiles(const std::string& prefix) {
     const std::pair<const char*, const char*> files[] = {
-        {"geno", "-genotype.txt"}, {"map", "-map.txt"}, {"pheno", "-phenotype.txt"}};
+        {Gwas::InputOption::geno, "-genotype.txt"},
+        {Gwas::InputOption::map, "-map.txt"},
+        {Gwas::InputOption::pheno, "-phenotype.txt"}};
     po::variables_map options;
     for (const auto& file : files) {
         options.insert(std::make_pair(file.first, po::variable_value(boost::any(prefix + file.second), false)));
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
         std::cout << boost::format("SNPs %u, subjects %u, phenotypes %u\n") % genotype.numSnps() %
                          genotype.numSubjects() % data.phenotypes.size();
         std::cout << boost::format("reading the native files               %7.3f s, genotype file %6.1f MB\n") %
-                         nativeSeconds % megabytes(native["geno"].as<std::string>());
+                         nativeSeconds % megabytes(native[Gwas::InputOption::geno].as<std::string>());
 
         Gwas::Filter::snpMask.resize(genotype.numSnps());
         Gwas::Filter::snpMask.set();
@@ -125,9 +128,9 @@ int main(int argc, char** argv) {
         // against the data file, whose marker body the same reader reads.
         const std::string genotypeFile = dir + "/genotype.txt";
         Gwas::Filter::writeNativeGenotypeFile(*data.genotypeText, genotype, genotypeFile.c_str());
-        const double genotypeSeconds = bestReading(oneOption("geno", genotypeFile));
-        po::variables_map muldavre = oneOption("muldavre-data", dataFile);
-        muldavre.insert(std::make_pair("muldavre-map", po::variable_value(boost::any(mapFile), false)));
+        const double genotypeSeconds = bestReading(oneOption(Gwas::InputOption::geno, genotypeFile));
+        po::variables_map muldavre = oneOption(Gwas::InputOption::muldavreData, dataFile);
+        muldavre.insert(std::make_pair(Gwas::InputOption::muldavreMap, po::variable_value(boost::any(mapFile), false)));
         const double muldavreSeconds = bestReading(muldavre);
         std::cout << boost::format("reading the native genotype file alone  %7.3f s\n") % genotypeSeconds;
         std::cout << boost::format("reading the Muldavre-like files         %7.3f s, %.2f times the genotype file\n") %

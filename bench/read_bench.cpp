@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "data/InputFileOptions.h"
 #include "data/ReadInputData.h"
 
 namespace po = boost::program_options;
@@ -26,15 +27,12 @@ const double mebibyte = 1024.0 * 1024.0;
 
 po::variables_map parseOptions(int argc, char** argv) {
     po::options_description description("Usage: read_bench --geno FILE [--map FILE] [--pheno FILE]\nOptions");
-    description.add_options()
-        ("help,h", "show this text")
-        ("geno", po::value<std::string>(), "native genotype file")
-        ("map", po::value<std::string>(), "native map file")
-        ("pheno", po::value<std::string>(), "native phenotype file");
+    description.add_options()("help,h", "show this text");
+    Gwas::addInputFileOptions(description, "");
     po::variables_map options;
     po::store(po::parse_command_line(argc, argv, description), options);
     po::notify(options);
-    if (options.count("help") || !options.count("geno")) {
+    if (options.count("help") || !options.count(Gwas::InputOption::geno)) {
         std::cout << description << std::endl;
         std::exit(options.count("help") ? 0 : 1);
     }
@@ -58,7 +56,7 @@ int main(int argc, char** argv) {
         struct rusage usage;
         ::getrusage(RUSAGE_SELF, &usage);
         const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-        const double genoBytes = fileSize(options["geno"].as<std::string>());
+        const double genoBytes = fileSize(options[Gwas::InputOption::geno].as<std::string>());
         const double matrixBytes =
             static_cast<double>(data.genotype->numSubjects()) * static_cast<double>(data.genotype->bytesPerSubject());
         std::cout << boost::format("SNPs %u, subjects %u, phenotypes %u\n") % data.genotype->numSnps() %

@@ -9,10 +9,12 @@
 #include "GenotypeCellsInternal.h"
 #include "GenotypeFactoryInternal.h"
 #include "GenotypeInternal.h"
+#include "InputFileOptions.h"
 #include "NameIdxMapInternal.h"
 #include "Utility.h"
 
 using Gwas::Utility::TextFile;
+namespace InputOption = Gwas::InputOption;
 
 namespace {
 
@@ -185,14 +187,14 @@ namespace DataInternal {
 
 void readGenotypeFile(Gwas::Data& data, boost::shared_ptr<Gwas::SnpLocationsFactory> locationsFactory,
                       const boost::program_options::variables_map& options, Gwas::Progress& progress) {
-    if (!options.count("geno")) {
+    if (!options.count(InputOption::geno)) {
         Gwas::NoItemException e;
         e << Gwas::TagItemType("genotype data");
         BOOST_THROW_EXCEPTION(e);
     }
     Gwas::GenotypeFactory factory(progress);
     factory.setUp(data, locationsFactory);
-    data.genotype.reset(factory.create(options["geno"].as<std::string>().c_str()));
+    data.genotype.reset(factory.create(options[InputOption::geno].as<std::string>().c_str()));
     data.genotypeText = factory.genotypeText();
 }
 

@@ -8,12 +8,14 @@
 
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
+#include "InputFileOptions.h"
 #include "NameIdxMapInternal.h"
 #include "PhenotypeFactoryInternal.h"
 #include "PhenotypeSymbolsInternal.h"
 #include "Utility.h"
 
 using Gwas::Phenotype;
+namespace InputOption = Gwas::InputOption;
 
 namespace {
 
@@ -118,10 +120,10 @@ std::vector<boost::shared_ptr<Phenotype>> PhenotypeFactory::create_(Utility::Tex
 namespace DataInternal {
 
 void readPhenotypeFile(Gwas::Data& data, const boost::program_options::variables_map& options) {
-    if (!options.count("pheno")) {
+    if (!options.count(InputOption::pheno)) {
         return;
     }
-    const std::string& fileName = options["pheno"].as<std::string>();
+    const std::string& fileName = options[InputOption::pheno].as<std::string>();
     data.phenotypes = Gwas::PhenotypeFactory::createByNative(fileName.c_str());
     data.numCovariates = sortCovariatesFirst(data.phenotypes);
     if (data.numCovariates == data.phenotypes.size()) {

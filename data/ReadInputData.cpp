@@ -10,6 +10,7 @@
 #include "DataFileExceptions.h"
 #include "GenotypeFactory.h"
 #include "GenotypeFactoryInternal.h"
+#include "InputFileOptions.h"
 #include "MuldavreDataFileInternal.h"
 #include "MuldavreSnpLocationsFactory.h"
 #include "PhenotypeFactory.h"
@@ -19,6 +20,7 @@
 #include "SnpLocationsFactory.h"
 
 namespace po = boost::program_options;
+namespace InputOption = Gwas::InputOption;
 
 namespace {
 
@@ -43,29 +45,29 @@ void printReadingProgress(unsigned int percent, double seconds, Gwas::MinutesNot
 }
 
 Gwas::SnpLocationsFactory* createSnpLocationsFactory(const po::variables_map& options) {
-    if (options.count("map")) {
-        return new Gwas::NativeSnpLocationsFactory(options["map"].as<std::string>().c_str());
+    if (options.count(InputOption::map)) {
+        return new Gwas::NativeSnpLocationsFactory(options[InputOption::map].as<std::string>().c_str());
     }
-    if (options.count("muldavre-map")) {
-        return new Gwas::MuldavreSnpLocationsFactory(options["muldavre-map"].as<std::string>().c_str());
+    if (options.count(InputOption::muldavreMap)) {
+        return new Gwas::MuldavreSnpLocationsFactory(options[InputOption::muldavreMap].as<std::string>().c_str());
     }
     return new Gwas::DefaultSnpLocationsFactory;
 }
 
 void checkNoPhenotypeFile(const po::variables_map& options) {
-    if (options.count("pheno")) {
+    if (options.count(InputOption::pheno)) {
         Gwas::PhenotypeFileConflictException e;
-        e << Gwas::TagPhenotypeFileName(options["pheno"].as<std::string>())
-          << Gwas::TagMuldavreDataFileName(options["muldavre-data"].as<std::string>());
+        e << Gwas::TagPhenotypeFileName(options[InputOption::pheno].as<std::string>())
+          << Gwas::TagMuldavreDataFileName(options[InputOption::muldavreData].as<std::string>());
         BOOST_THROW_EXCEPTION(e);
     }
 }
 
 void checkNoGenotypeFile(const po::variables_map& options) {
-    if (options.count("geno")) {
+    if (options.count(InputOption::geno)) {
         Gwas::GenotypeFileConflictException e;
-        e << Gwas::TagGenotypeFileName(options["geno"].as<std::string>())
-          << Gwas::TagMuldavreDataFileName(options["muldavre-data"].as<std::string>());
+        e << Gwas::TagGenotypeFileName(options[InputOption::geno].as<std::string>())
+          << Gwas::TagMuldavreDataFileName(options[InputOption::muldavreData].as<std::string>());
         BOOST_THROW_EXCEPTION(e);
     }
 }
@@ -81,9 +83,9 @@ Data readInputData(const po::variables_map& options, MinutesNotation minutesNota
                                                                 : printDefaultReadingProgress);
     const boost::shared_ptr<SnpLocationsFactory> locationsFactory(DataInternal::createSnpLocationsFactory(options));
     Data data;
-    if (options.count("muldavre-data")) {
-        data = MuldavreInternal::readDataFile(options["muldavre-data"].as<std::string>().c_str(), locationsFactory,
-                                              progress);
+    if (options.count(InputOption::muldavreData)) {
+        data = MuldavreInternal::readDataFile(options[InputOption::muldavreData].as<std::string>().c_str(),
+                                              locationsFactory, progress);
     }
     if (data.phenotypes.empty()) {
         DataInternal::readPhenotypeFile(data, options);

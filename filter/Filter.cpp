@@ -12,6 +12,7 @@
 #include "QualityControl.h"
 #include "SnpMask.h"
 #include "data/GuardedMain.h"
+#include "data/InputFileOptions.h"
 #include "data/OutputFiles.h"
 #include "data/ReadInputData.h"
 
@@ -23,12 +24,8 @@ namespace {
 
 using Gwas::FileOption;
 
-const std::vector<FileOption> inputFileOptions = {
-    {"geno", "genotype"},
-    {"pheno", "phenotype"},
-    {"map", "map"},
-    {"muldavre-map", "Muldavre-like format map"},
-    {"muldavre-data", "Muldavre-like format data"},
+// The SNP lists, read after the input data files.
+const std::vector<FileOption> snpListOptions = {
     {"keep-snps", "SNP"},
     {"kick-snps", "SNP"},
 };
@@ -70,7 +67,9 @@ void refuseOverwritingOutputs(const po::variables_map& options) {
     }
     const std::vector<FileRole> named = Gwas::givenFiles(options, outputFileOptions);
     outputs.insert(outputs.end(), named.begin(), named.end());
-    Gwas::refuseOverwrites(Gwas::givenFiles(options, inputFileOptions), outputs);
+    std::vector<FileOption> inputs = Gwas::inputFiles(Gwas::FileTypeWords::kindWithFormat);
+    inputs.insert(inputs.end(), snpListOptions.begin(), snpListOptions.end());
+    Gwas::refuseOverwrites(Gwas::givenFiles(options, inputs), outputs);
 }
 
 void applySnpLists(const Gwas::Genotype& genotype, const po::variables_map& options) {

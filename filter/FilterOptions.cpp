@@ -6,6 +6,7 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
+#include "data/InputFileOptions.h"
 #include "data/Platform.h"
 
 namespace po = boost::program_options;
@@ -42,12 +43,7 @@ po::options_description describeOptions() {
          "significant) than the given value will be kicked\n");
 
     po::options_description inputs("Input Data Files", lineLength, minDescriptionLength);
-    inputs.add_options()
-        ("map", po::value<std::string>(), "native format map file\n")
-        ("muldavre-map", po::value<std::string>(), "Muldavre-like format map file\n")
-        ("geno,g", po::value<std::string>(), "native format genotype file\n")
-        ("pheno,p", po::value<std::string>(), "native format phenotype file\n")
-        ("muldavre-data", po::value<std::string>(), "Muldavre-like format data file\n");
+    addInputFileOptions(inputs, "\n");
 
     po::options_description outputs("Output Files", lineLength, minDescriptionLength);
     outputs.add_options()

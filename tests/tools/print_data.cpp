@@ -14,6 +14,7 @@
 #include "data/Exception.h"
 #include "data/GenotypeText.h"
 #include "data/GuardedMain.h"
+#include "data/InputFileOptions.h"
 #include "data/ReadInputData.h"
 
 namespace po = boost::program_options;
@@ -22,12 +23,7 @@ namespace {
 
 po::variables_map parseOptions(int argc, char** argv) {
     po::options_description description("Usage: print_data [input options of vorq]\nOptions");
-    description.add_options()
-        ("map", po::value<std::string>(), "native format map file")
-        ("muldavre-map", po::value<std::string>(), "Muldavre-like format map file")
-        ("geno,g", po::value<std::string>(), "native format genotype file")
-        ("pheno,p", po::value<std::string>(), "native format phenotype file")
-        ("muldavre-data", po::value<std::string>(), "Muldavre-like format data file");
+    Gwas::addInputFileOptions(description, "");
     po::variables_map options;
     po::store(po::parse_command_line(argc, argv, description), options);
     po::notify(options);
@@ -111,7 +107,7 @@ int main(int argc, char** argv) {
         const po::variables_map options = parseOptions(argc, argv);
         const Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         std::cout.precision(std::numeric_limits<float>::max_digits10);
-        if (options.count("muldavre-data")) {
+        if (options.count(Gwas::InputOption::muldavreData)) {
             printDataFileLines(data);
         }
         printSnps(data);
