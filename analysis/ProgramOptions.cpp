@@ -8,6 +8,7 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
+#include "UnsignedOptionValue.h"
 #include "data/InputFileOptions.h"
 #include "data/Platform.h"
 
@@ -106,28 +107,28 @@ po::options_description describeOptions() {
 
     po::options_description algorithm("VORQ Algorithm Parameters", lineLength, minDescriptionLength);
     algorithm.add_options()
-        ("dim,d", po::value<unsigned int>(),
+        ("dim,d", unsignedOptionValue<unsigned int>(),
          "scan dimension. This option is not compatible with --from-dim and --to-dim")
-        ("from-dim,f", po::value<unsigned int>(),
+        ("from-dim,f", unsignedOptionValue<unsigned int>(),
          "lowest scan dimension. If you set this option, you should set --to-dim, too. This option is not compatible "
          "with --dim")
-        ("to-dim,t", po::value<unsigned int>(),
+        ("to-dim,t", unsignedOptionValue<unsigned int>(),
          "highest scan dimension. If you set this option, you should set --from-dim, too. This option is not "
          "compatible with --dim")
-        ("cut", po::value<unsigned int>(),
+        ("cut", unsignedOptionValue<unsigned int>(),
          "This option must be set with --from-dim and --to-dim, and the argument must be greater than --from-dim. "
          "Suppose the arguments of --from-dim, --to-dim and --cut are F, T and C, respectively. This option makes the "
          "program generate a genotype subset from the SNPs detected by F~(C-1) dimensional scans, and then perform "
          "C~T dimensional scans on this subset. That means, the program will 'cut' the genotype data starting from C "
          "dimension. The data will not be cut if C>T")
-        ("dist", po::value<unsigned int>()->default_value(0),
+        ("dist", unsignedOptionValue<unsigned int>()->default_value(0),
          "the shortest physical distance (bp) between two interacting SNPs")
-        ("partitions", po::value<unsigned int>()->default_value(10), "number of data partitions")
-        ("cvc", po::value<unsigned int>(),
+        ("partitions", unsignedOptionValue<unsigned int>()->default_value(10), "number of data partitions")
+        ("cvc", unsignedOptionValue<unsigned int>(),
          "the threshold (lower bound) of CVCs, default to 2/3 of the number of partitions")
-        ("num-sel-each-train,m", po::value<unsigned int>()->default_value(1),
+        ("num-sel-each-train,m", unsignedOptionValue<unsigned int>()->default_value(1),
          "number of best SNP combinations selected in each training set")
-        ("perm-pow,u", po::value<unsigned int>()->default_value(3),
+        ("perm-pow,u", unsignedOptionValue<unsigned int>()->default_value(3),
          "suppose the value of this option is N, then 10^N permutations will be performed for each SNP combination "
          "selected in training stage")
         ("pair",
@@ -136,14 +137,14 @@ po::options_description describeOptions() {
 
     po::options_description devices("Computing Device Options", lineLength, minDescriptionLength);
     devices.add_options()
-        ("seed", po::value<unsigned int>(),
+        ("seed", unsignedOptionValue<unsigned int>(),
          "the seed of random number generator, whose default value depends on the launch time of the program")
         ("cpu", "use CPU for computation")
         ("dev,e", po::value<std::vector<int>>(), "CUDA GPUs to use")
-        ("blocks", po::value<std::vector<unsigned int>>(),
+        ("blocks", unsignedOptionValue<std::vector<unsigned int>>(),
          "number of CUDA blocks per CUDA grid of each CUDA GPU, default to 10 times the number of SMs; a value of 0 "
          "indicates the default value")
-        ("threads", po::value<std::vector<unsigned int>>(),
+        ("threads", unsignedOptionValue<std::vector<unsigned int>>(),
          "number of CUDA threads per CUDA blocks of each CUDA GPU; the default value is 128; a value of 0 indicates "
          "the default value");
 
