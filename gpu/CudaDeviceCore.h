@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cuda_runtime_api.h> // cudaError_t
+
+// The host-callable face of the device unit (CudaDeviceCore.cu): plain C++,
+// so that g++ compiles every caller whether the unit comes from nvcc or runs
+// on the emulated machine.
+namespace Gwas {
+namespace Vorq {
+namespace CudaDeviceCore {
+
+// The device variables, in registration order.
+enum class Variable {
+    genotypes, genotypesPitch, scores, scoreRatio, numSubjects, numSnps, scanDim,
+    numGenotypes, numPartitions, sumAbsScoresEachTest, snpCombinationsDev, snpCombinationsHost,
+    snpCombinationsDiv4, snpCombinationsMod4Mul2, sumCaseScoresEachGenotypeTotal,
+    sumCaseScoresEachGenotypeTest, sumCaseScoresEachGenotypeTestSliceLen, sumCtrlScoresEachGenotypeTotal,
+    sumCtrlScoresEachGenotypeTest, sumCtrlScoresEachGenotypeTestSliceLen, numThreadsTotal, chrs, bps,
+    shortestSnpDist, numCases, numCtrls, selEachTrainSnpCombinations, selEachTrainSnpCombinationsSliceLen,
+    selEachTrainSnpCombinationsBoxLen, selEachTrainSumAbsTrueScores, selEachTrainSumAbsTrueScoresSliceLen,
+    selEachTrainNumSelected, numSelEachTrainSetByUser, isPairwise, shuffleMap, randStates, shuffledScores,
+    shuffledScoresPitch, obsTestAccuracySums, isExtremes };
+
+// Copies `bytes` from host memory at `value` into `variable` on the current
+// GPU (host to device). A size other than the variable's is
+// cudaErrorInvalidValue. Device pointers are published as their value.
+cudaError_t publish(Variable variable, const void* value, std::size_t bytes);
+
+} // namespace CudaDeviceCore
+
+// Launches on the current GPU; they return nothing. The caller checks
+// cudaGetLastError() after each.
+void launchRegularVorqTrainKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
+void launchCalcObsTestAccuracySumsKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
+void launchPermutationTestKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
+void launchInitRandStatesKernel(unsigned int numBlocks, unsigned int numThreads, const unsigned long long* seeds,
+                                const unsigned long long* subsequences, const unsigned long long* offsets);
+
+} // namespace Vorq
+} // namespace Gwas

@@ -1,0 +1,2 @@
+// The device unit compiled by g++ as C++ for the emulated machine.
+#include "gpu/CudaDeviceCore.cu"
