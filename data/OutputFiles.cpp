@@ -1,39 +1,11 @@
 #include "OutputFiles.h"
 
-#include <climits>
-#include <cstdlib>
-
-#include <sys/stat.h>
-
+#include "FilePaths.h"
 #include "GeneralExceptions.h"
 
 namespace Gwas {
 
 namespace {
-
-// The absolute path with symbolic links resolved; for a file that does not
-// exist yet, its directory is resolved and the name appended.
-std::string resolvedPath(const std::string& name) {
-    char resolved[PATH_MAX];
-    if (::realpath(name.c_str(), resolved)) {
-        return resolved;
-    }
-    const std::size_t slash = name.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (::realpath(dir.c_str(), resolved)) {
-        return std::string(resolved) + "/" + base;
-    }
-    return name;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat statA, statB;
-    if (::stat(a.c_str(), &statA) == 0 && ::stat(b.c_str(), &statB) == 0) {
-        return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
-    }
-    return resolvedPath(a) == resolvedPath(b);
-}
 
 [[noreturn]] void throwConflict(const FileRole& output, const FileRole& other) {
     OutputFileConflictException e;
