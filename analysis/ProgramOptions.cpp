@@ -27,6 +27,12 @@ unsigned int unsignedOption(const char* name) {
     return programOptions[name].as<unsigned int>();
 }
 
+std::vector<FileRole> givenInputFiles() {
+    std::vector<FileOption> inputs = inputFiles(FileTypeWords::kind);
+    inputs.push_back(FileOption{"snpcombs", "SNP combination"});
+    return givenFiles(programOptions, inputs);
+}
+
 std::string DimensionOptionsException::message_() const {
     return "Scan dimension is not set properly. Please either set --dim or set --from-dim and --to-dim. If you set "
            "--from-dim and --to-dim, please make sure --from-dim is not larger than --to-dim. Also, scan dimensions "

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/variables_map.hpp>
 
 #include "data/Exception.h"
+#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -19,6 +22,9 @@ void initProgramOptions(int argc, char** argv);
 // unsigned option.
 bool optionGiven(const char* name);
 unsigned int unsignedOption(const char* name);
+
+// The input files that the command line names, with their type words.
+std::vector<FileRole> givenInputFiles();
 
 // The option groups, as the usage text shows them.
 boost::program_options::options_description describeOptions();

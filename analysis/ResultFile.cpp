@@ -7,20 +7,11 @@
 #include "DriverState.h"
 #include "ProgramOptions.h"
 #include "data/GeneralExceptions.h"
-#include "data/InputFileOptions.h"
 
 namespace Gwas {
 namespace Vorq {
 
 namespace {
-
-// The input files of the command line, which the result file must not
-// overwrite.
-std::vector<FileOption> vorqInputFiles() {
-    std::vector<FileOption> inputs = inputFiles(FileTypeWords::kind);
-    inputs.push_back(FileOption{"snpcombs", "SNP combination"});
-    return inputs;
-}
 
 void checkResultWritten() {
     checkWritten(resultFile, resultFileRole);
@@ -30,7 +21,7 @@ void checkResultWritten() {
 
 void createResultFile() {
     resultFileRole.name = programOptions["out"].as<std::string>();
-    refuseOverwrites(givenFiles(programOptions, vorqInputFiles()), std::vector<FileRole>{resultFileRole});
+    refuseOverwrites(givenInputFiles(), std::vector<FileRole>{resultFileRole});
     resultFile.open(resultFileRole.name.c_str());
     if (!resultFile) {
         FileNotCreatedException e;

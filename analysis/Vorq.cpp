@@ -14,6 +14,7 @@
 #include "TraitAnalysis.h"
 #include "analysis/core/HostRandom.h"
 #include "analysis/scores/ScoreFactory.h"
+#include "data/DiagnosticFile.h"
 #include "data/GeneralExceptions.h"
 #include "data/GuardedMain.h"
 #include "data/ReadInputData.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     return Gwas::runGuarded([&]() {
         std::set_new_handler(throwNoHostMemoryException);
         initProgramOptions(argc, argv);
+        Gwas::keepDiagnosticFileOffInputs(givenInputFiles());
         seedRandomNumberGenerator();
         selectComputeDevices();
         setScanDimensions();

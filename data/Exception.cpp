@@ -1,12 +1,13 @@
 #include "Exception.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <typeinfo>
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
+
+#include "DiagnosticFile.h"
 
 namespace Gwas {
 
@@ -70,12 +71,7 @@ void reportErrorAndExit(const boost::exception& e) {
             std::cerr << "An error has occurred." << std::endl;
         }
         const std::string details = boost::diagnostic_information(e);
-        std::ofstream diagnostic("diagnostic.txt");
-        if (diagnostic) {
-            diagnostic << details << std::endl;
-            diagnostic.close();
-        }
-        if (diagnostic) {
+        if (writeDiagnosticFile(details)) {
             std::cerr << "Please see 'diagnostic.txt' for more technical details." << std::endl;
         } else {
             std::cerr << "Unable to write 'diagnostic.txt'. "

@@ -84,8 +84,9 @@ typedef boost::error_info<struct TagGenotypeFileNameTag, std::string> TagGenotyp
 typedef boost::error_info<struct TagOtherFileNameTag, std::string> TagOtherFileName;
 typedef boost::error_info<struct TagOtherFileTypeTag, std::string> TagOtherFileType;
 
-// Prints the failure, writes its technical details to diagnostic.txt and ends
-// the process with status 1.
+// Prints the failure, writes its technical details to diagnostic.txt (to the
+// error stream when that file cannot be written or is an input of the run)
+// and ends the process with status 1.
 [[noreturn]] void reportErrorAndExit(const boost::exception& e);
 
 } // namespace Gwas

@@ -11,6 +11,7 @@
 #include "NativeWriters.h"
 #include "QualityControl.h"
 #include "SnpMask.h"
+#include "data/DiagnosticFile.h"
 #include "data/GuardedMain.h"
 #include "data/InputFileOptions.h"
 #include "data/OutputFiles.h"
@@ -56,6 +57,13 @@ std::string stringOption(const po::variables_map& options, const char* name) {
     return options[name].as<std::string>();
 }
 
+// The input data files and SNP lists that the command line names.
+std::vector<FileRole> givenInputFiles(const po::variables_map& options) {
+    std::vector<FileOption> inputs = Gwas::inputFiles(Gwas::FileTypeWords::kindWithFormat);
+    inputs.insert(inputs.end(), snpListOptions.begin(), snpListOptions.end());
+    return Gwas::givenFiles(options, inputs);
+}
+
 // Refuses, before anything is read or written, an output file that would
 // overwrite an input file or another output file of the run.
 void refuseOverwritingOutputs(const po::variables_map& options) {
@@ -67,9 +75,7 @@ void refuseOverwritingOutputs(const po::variables_map& options) {
     }
     const std::vector<FileRole> named = Gwas::givenFiles(options, outputFileOptions);
     outputs.insert(outputs.end(), named.begin(), named.end());
-    std::vector<FileOption> inputs = Gwas::inputFiles(Gwas::FileTypeWords::kindWithFormat);
-    inputs.insert(inputs.end(), snpListOptions.begin(), snpListOptions.end());
-    Gwas::refuseOverwrites(Gwas::givenFiles(options, inputs), outputs);
+    Gwas::refuseOverwrites(givenInputFiles(options), outputs);
 }
 
 void applySnpLists(const Gwas::Genotype& genotype, const po::variables_map& options) {
@@ -129,6 +135,7 @@ void writeOutputs(Gwas::Data& data, const po::variables_map& options) {
 int main(int argc, char** argv) {
     return Gwas::runGuarded([&]() {
         const po::variables_map options = Gwas::Filter::parseProgramOptions(argc, argv);
+        Gwas::keepDiagnosticFileOffInputs(givenInputFiles(options));
         refuseOverwritingOutputs(options);
         Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         applySnpLists(*data.genotype, options);

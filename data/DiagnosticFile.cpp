@@ -1,0 +1,47 @@
+#include "DiagnosticFile.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "FilePaths.h"
+
+namespace Gwas {
+
+namespace {
+
+const char* const diagnosticFileName = "diagnostic.txt";
+
+std::vector<std::string>& runInputs() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+bool isRunInput(const std::string& name) {
+    const std::vector<std::string>& inputs = runInputs();
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [&name](const std::string& input) { return sameFile(name, input); });
+}
+
+} // namespace
+
+void keepDiagnosticFileOffInputs(const std::vector<FileRole>& inputs) {
+    runInputs().clear();
+    for (const FileRole& input : inputs) {
+        runInputs().push_back(input.name);
+    }
+}
+
+bool writeDiagnosticFile(const std::string& details) {
+    if (isRunInput(diagnosticFileName)) {
+        return false;
+    }
+    std::ofstream diagnostic(diagnosticFileName);
+    if (!diagnostic) {
+        return false;
+    }
+    diagnostic << details << std::endl;
+    diagnostic.close();
+    return static_cast<bool>(diagnostic);
+}
+
+} // namespace Gwas
