@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "CalcScores.h"
+#include "LinearRegression.h"
+#include "LogisticRegression.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -24,10 +24,5 @@ const std::uint64_t maxLogitIterations = 20000;
 void calcLogitScores(const float* y, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
                      std::uint64_t numCovariates, std::uint64_t maxIterations = maxLogitIterations);
 
-// Residuals of a least-squares regression of the values on the covariates,
-// through the pseudo-inverse of the normal equations.
-void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
-                      std::uint64_t numCovariates);
-
 } // namespace Vorq
 } // namespace Gwas

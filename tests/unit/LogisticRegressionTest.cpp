@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScoreTestData.h"
-#include "analysis/scores/CalcScores.h"
+#include "analysis/scores/LogisticRegression.h"
 
 using Gwas::Vorq::calcLogitScores;
 
@@ -12,7 +12,7 @@ using Gwas::Vorq::calcLogitScores;
 // subjects agree, and the intercept starts at ln(D/C)), so the first iteration
 // changes nothing and the second, whose deviance equals the first's, stops:
 // two iterations are needed, and a limit of one is exceeded.
-TEST(CalcScoresTest, LogisticRegressionStopsAtTheIterationLimit) {
+TEST(LogisticRegression, LogisticRegressionStopsAtTheIterationLimit) {
     const std::vector<float> y = {1, 0, 0, 0, 1, 0};
     const Gwas::Vorq::Covariate covariates = ScoreTestData::covariates({{1, 1, 2, 2, 3, 3}});
     struct Row {
