@@ -126,6 +126,8 @@ const std::vector<MessageCase> messageCases = {
      },
      "The result file 'g.txt' to write is the same file as the genotype file './g.txt'. Please choose another file "
      "name."},
+    {"FileNotRegularHasNoPrefix", [] { return whatOf(FileNotRegularException(), gTxt, genotypeType, line12); },
+     "The genotype file 'g.txt' is not a regular file; it is read twice, so give a file on disk."},
 
     // Genotype files and the genotype location.
     {"UnknownFirstCol", [] { return whatOf(UnknownFirstColException(), gTxt, genotypeType, TagLineNo(1)); },
