@@ -16,17 +16,43 @@ namespace {
 
 const char* const terminator = "\t;";
 
+// The code of the SNP's first genotype that is not missing, in subject
+// order; 3 when every genotype is missing.
+unsigned char firstKnownCode(const Genotype& genotype, unsigned int snp) {
+    const unsigned int numSubjects = genotype.numSubjects();
+    for (unsigned int subject = 0; subject < numSubjects; ++subject) {
+        const unsigned char code = genotype.code(subject, snp);
+        if (code != 3) {
+            return code;
+        }
+    }
+    return 3;
+}
+
+// The token of a code. An allele-form heterozygote is written in character
+// order, except when it is the SNP's first genotype that is not missing: the
+// subjects are written in the order read, so reading the file back learns the
+// SNP's alleles from that heterozygote, which must then name them in the order
+// met, or codes 0 and 2 would swap.
+std::string token(const GenotypeText& text, const Genotype& genotype, unsigned char code, unsigned int snp) {
+    const AlleleFormGenotypeText* alleles = dynamic_cast<const AlleleFormGenotypeText*>(&text);
+    if (alleles && code == 1 && firstKnownCode(genotype, snp) == 1) {
+        return alleles->heterozygoteInOrderMet(snp);
+    }
+    return text.text(code, snp);
+}
+
 // The four fields that write codes 0 to 3 of every SNP written, each with
 // its leading tab, made once, not once per genotype. Every field has the
 // same room, enough for the longest, in whole 8-byte words.
 class SnpFields {
 public:
-    SnpFields(const GenotypeText& text, const std::vector<unsigned int>& snps) : room_(8) {
+    SnpFields(const GenotypeText& text, const Genotype& genotype, const std::vector<unsigned int>& snps) : room_(8) {
         std::vector<std::string> fields;
         fields.reserve(4 * snps.size());
         for (const unsigned int snp : snps) {
             for (unsigned char code = 0; code < 4; ++code) {
-                fields.push_back('\t' + text.text(code, snp));
+                fields.push_back('\t' + token(text, genotype, code, snp));
                 room_ = std::max(room_, (fields.back().size() + 7) / 8 * 8);
             }
         }
@@ -129,7 +155,7 @@ void writeGenotypeBody(const GenotypeText& text, const Genotype& genotype, bool 
 void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators,
                               std::ostream& out) {
     const std::vector<unsigned int> kept = keptSnps();
-    const SnpFields fields(text, kept);
+    const SnpFields fields(text, genotype, kept);
     BlockWriter writer(out);
     writeHeader("#Ind", text, keptSnpNames(genotype, kept), terminators, writer);
     const std::vector<std::string> subjects = Gwas::namesInIndexOrder(*genotype.subjects());
@@ -146,7 +172,7 @@ void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype
 void writeSnpRowGenotypes(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out) {
     const std::vector<unsigned int> kept = keptSnps();
     const std::vector<std::string> names = keptSnpNames(genotype, kept);
-    const SnpFields fields(text, kept);
+    const SnpFields fields(text, genotype, kept);
     BlockWriter writer(out);
     writeHeader("#Mk", text, Gwas::namesInIndexOrder(*genotype.subjects()), terminators, writer);
     const unsigned int numSubjects = genotype.numSubjects();

@@ -24,10 +24,8 @@ class FilterRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 // What filter writes reads back as the kept part of what it read: the kept
 // SNPs in their order with their locations, every subject in its order, the
-// same genotypes. An allele form may learn a SNP's alleles in the other order
-// from the written file (a heterozygote is written in ascending order), so
-// genotypes are compared as the tokens that write them; the numeric form
-// writes the codes read.
+// same codes (an allele form learns every SNP's alleles in the same order
+// from the written file, also a SNP whose first genotype is a heterozygote).
 TEST_P(FilterRoundTrip, WrittenDataReadsBackAsTheKeptData) {
     TestFiles files;
     const std::string prefix = generateData(files, GetParam().layout, 40, 30);
@@ -61,12 +59,7 @@ TEST_P(FilterRoundTrip, WrittenDataReadsBackAsTheKeptData) {
         EXPECT_EQ(out.snpLocations().chrs[j], in.snpLocations().chrs[i]);
         EXPECT_EQ(out.snpLocations().bps[j], in.snpLocations().bps[i]);
         for (unsigned int k = 0; k < in.numSubjects(); ++k) {
-            if (GetParam().numeric) {
-                EXPECT_EQ(out.code(k, j), in.code(k, i)) << "subject " << k;
-            } else {
-                EXPECT_EQ(written.genotypeText->text(out.code(k, j), j), read.genotypeText->text(in.code(k, i), i))
-                    << "subject " << k;
-            }
+            EXPECT_EQ(out.code(k, j), in.code(k, i)) << "subject " << k;
         }
         ++j;
     }

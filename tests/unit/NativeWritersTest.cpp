@@ -99,6 +99,13 @@ Read allelesBySnp() {
     return readBody(new Gwas::SnpRowAlleleFormGenotypeText, true, "GG GA AA\nC T 0 0 TT\nAC 00 CC\n00 GG 00\n");
 }
 
+Read allelesBySnpHeterozygoteFirst() {
+    // rs1 and rs3 are first met as heterozygotes, GA and TC: written in that
+    // order, they read back as the same codes; rs2 meets TT first, so its
+    // heterozygote keeps the character order.
+    return readBody(new Gwas::SnpRowAlleleFormGenotypeText, true, "GA GG AA\nTT CT CC\n00 TC CC\n00 00 00\n");
+}
+
 Read allelesBySubject() {
     return readBody(new Gwas::SubjectRowAlleleFormGenotypeText, false, "GG CT AC 00\nGA 00 00 GG\nAA TT CC 00\n");
 }
@@ -144,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "#Ind\trs1\trs2\trs3\trs4\nann\tA\tH\tB\t.\nbob\tH\tB\tA\tB\ncy\tB\tB\tH\tA\n"},
         WriterCase{"AllelesBySnp", allelesBySnp, "1111", false,
                    "#Mk-Allele\tann\tbob\tcy\nrs1\tGG\tAG\tAA\nrs2\tCT\t00\tTT\nrs3\tAC\t00\tCC\nrs4\t00\tGG\t00\n"},
+        WriterCase{"AllelesBySnpHeterozygoteFirst", allelesBySnpHeterozygoteFirst, "1111", false,
+                   "#Mk-Allele\tann\tbob\tcy\nrs1\tGA\tGG\tAA\nrs2\tTT\tCT\tCC\nrs3\t00\tTC\tCC\nrs4\t00\t00\t00\n"},
         WriterCase{"AllelesBySnpNoneKept", allelesBySnp, "0000", false, "#Mk-Allele\tann\tbob\tcy\n"},
         WriterCase{"AllelesBySubject", allelesBySubject, "1111", false,
                    "#Ind-Allele\trs1\trs2\trs3\trs4\nann\tGG\tCT\tAC\t00\nbob\tAG\t00\t00\tGG\ncy\tAA\tTT\tCC\t00\n"},
