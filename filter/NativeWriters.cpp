@@ -110,6 +110,16 @@ void endRow(bool terminators, BlockWriter& writer) {
     writer.append('\n');
 }
 
+// The native file has no marker-code line: its reader takes the code texts
+// "0", "1" and "2". Codes read with other texts (a Muldavre-like data file's)
+// are written with these, in the same layout, so that they read back as the
+// same codes.
+NonAlleleFormGenotypeText nativeCodeForm(const NonAlleleFormGenotypeText& codes) {
+    NonAlleleFormGenotypeText native(boost::tuple<std::string, std::string, std::string>("0", "1", "2"));
+    native.setSubjectRows(codes.subjectRows());
+    return native;
+}
+
 std::vector<std::string> keptSnpNames(const Genotype& genotype, const std::vector<unsigned int>& kept) {
     const std::vector<std::string> names = Gwas::namesInIndexOrder(*genotype.snps());
     std::vector<std::string> keptNames;
@@ -140,7 +150,11 @@ void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype,
     const FileRole file{fileName, "genotype"};
     std::ofstream out;
     createWritten(out, file);
-    writeGenotypeBody(text, genotype, false, out);
+    if (const NonAlleleFormGenotypeText* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(&text)) {
+        writeGenotypeBody(nativeCodeForm(*codes), genotype, false, out);
+    } else {
+        writeGenotypeBody(text, genotype, false, out);
+    }
     closeWritten(out, file);
 }
 

@@ -80,6 +80,8 @@ struct WriterCase {
     const char* mask;
     bool terminators;
     const char* expected;
+    // What the native genotype file holds, when it differs from the body.
+    const char* expectedNative = nullptr;
 };
 
 Read codesBySubject() {
@@ -127,7 +129,7 @@ TEST_P(GenotypeBodyWriters, WriteTheKeptSnpsInTheLayoutRead) {
     if (!c.terminators) {
         TestFiles dir;
         Gwas::Filter::writeNativeGenotypeFile(*read.text, *read.genotype, dir.path("geno").c_str());
-        EXPECT_EQ(dir.read("geno"), c.expected);
+        EXPECT_EQ(dir.read("geno"), c.expectedNative ? c.expectedNative : c.expected);
     }
 }
 
@@ -148,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"CodesBySnpTerminated", codesBySnp, "1001", true,
                    "#Mk\tann\tbob\tcy\t;\nrs1\t0\t1\t2\t;\nrs4\t.\t2\t0\t;\n"},
         WriterCase{"MarkerTextsBySubject", markerTextsBySubject, "1111", false,
-                   "#Ind\trs1\trs2\trs3\trs4\nann\tA\tH\tB\t.\nbob\tH\tB\tA\tB\ncy\tB\tB\tH\tA\n"},
+                   "#Ind\trs1\trs2\trs3\trs4\nann\tA\tH\tB\t.\nbob\tH\tB\tA\tB\ncy\tB\tB\tH\tA\n",
+                   // The native file's reader knows only the codes 0, 1 and 2.
+                   "#Ind\trs1\trs2\trs3\trs4\nann\t0\t1\t2\t.\nbob\t1\t2\t0\t2\ncy\t2\t2\t1\t0\n"},
         WriterCase{"AllelesBySnp", allelesBySnp, "1111", false,
                    "#Mk-Allele\tann\tbob\tcy\nrs1\tGG\tAG\tAA\nrs2\tCT\t00\tTT\nrs3\tAC\t00\tCC\nrs4\t00\tGG\t00\n"},
         WriterCase{"AllelesBySnpHeterozygoteFirst", allelesBySnpHeterozygoteFirst, "1111", false,
