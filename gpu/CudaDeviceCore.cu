@@ -7,6 +7,7 @@
 #include <curand_kernel.h>
 
 #include "gpu/KernelLaunch.h"
+#include "gpu/SelListMerge.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -105,5 +106,36 @@ cudaError_t publish(Variable variable, const void* value, std::size_t bytes) {
 }
 
 } // namespace CudaDeviceCore
+} // namespace Vorq
+} // namespace Gwas
+
+// The kernels and their device functions read the variables above.
+#include "gpu/kernels/SelListMerge.cuh"
+#include "gpu/kernels/CombinationStaging.cuh"
+#include "gpu/kernels/CellSums.cuh"
+#include "gpu/kernels/TrainKernel.cuh"
+#include "gpu/kernels/TestAccuracyKernel.cuh"
+#include "gpu/kernels/PermutationKernel.cuh"
+
+namespace Gwas {
+namespace Vorq {
+
+void launchRegularVorqTrainKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n) {
+    launchKernel(numBlocks, numThreads, CudaDeviceCore::regularVorqTrainKernel, n);
+}
+
+void launchCalcObsTestAccuracySumsKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n) {
+    launchKernel(numBlocks, numThreads, CudaDeviceCore::calcObsTestAccuracySumsKernel, n);
+}
+
+void launchPermutationTestKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n) {
+    launchKernel(numBlocks, numThreads, CudaDeviceCore::permutationTestKernel, n);
+}
+
+void launchInitRandStatesKernel(unsigned int numBlocks, unsigned int numThreads, const unsigned long long* seeds,
+                                const unsigned long long* subsequences, const unsigned long long* offsets) {
+    launchKernel(numBlocks, numThreads, CudaDeviceCore::initRandStatesKernel, seeds, subsequences, offsets);
+}
+
 } // namespace Vorq
 } // namespace Gwas
