@@ -45,17 +45,25 @@ void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<Fil
 void createWritten(std::ofstream& out, const FileRole& file) {
     out.open(file.name, std::ios::out | std::ios::trunc);
     if (!out) {
-        FileNotCreatedException e;
-        e << TagFileType(file.type) << TagFileName(file.name);
-        BOOST_THROW_EXCEPTION(e);
+        throwFileNotCreated(file);
     }
+}
+
+void throwFileNotCreated(const FileRole& file) {
+    FileNotCreatedException e;
+    e << TagFileType(file.type) << TagFileName(file.name);
+    BOOST_THROW_EXCEPTION(e);
+}
+
+void throwFileNotWritten(const FileRole& file) {
+    FileNotWrittenException e;
+    e << TagFileType(file.type) << TagFileName(file.name);
+    BOOST_THROW_EXCEPTION(e);
 }
 
 void checkWritten(const std::ostream& out, const FileRole& file) {
     if (!out) {
-        FileNotWrittenException e;
-        e << TagFileType(file.type) << TagFileName(file.name);
-        BOOST_THROW_EXCEPTION(e);
+        throwFileNotWritten(file);
     }
 }
 

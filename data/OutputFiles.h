@@ -33,6 +33,9 @@ void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<Fil
 // FileNotCreatedException when it cannot be.
 void createWritten(std::ofstream& out, const FileRole& file);
 
+[[noreturn]] void throwFileNotCreated(const FileRole& file);
+[[noreturn]] void throwFileNotWritten(const FileRole& file);
+
 // Throws FileNotWrittenException when the stream has failed: a write that did
 // not reach the file must not end as a complete run.
 void checkWritten(const std::ostream& out, const FileRole& file);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "BlockWriter.h"
+#include "CompletedOutputFile.h"
 #include "NativeWriters.h"
 #include "SnpMask.h"
 #include "data/GenotypeText.h"
-#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {
@@ -97,8 +96,8 @@ void writeMuldavreMapFile(const Genotype& genotype, const char* fileName) {
         }
     }
     const FileRole file{fileName, "map"};
-    std::ofstream out;
-    createWritten(out, file);
+    CompletedOutputFile written(file);
+    std::ostream& out = written.stream();
     BlockWriter writer(out);
     writer.append("_DistanceUnit\tbp\n_Chromosomes\t");
     appendNumber(runs.size(), writer);
@@ -133,13 +132,13 @@ void writeMuldavreMapFile(const Genotype& genotype, const char* fileName) {
     }
     writer.append("*MapEnd*\n");
     writer.flush();
-    closeWritten(out, file);
+    written.complete();
 }
 
 void writeMuldavreDataFile(const Data& data, const char* fileName) {
     const FileRole file{fileName, "Muldavre-like format data"};
-    std::ofstream out;
-    createWritten(out, file);
+    CompletedOutputFile written(file);
+    std::ostream& out = written.stream();
     writeDataHeaders(out, data);
     if (!data.phenotypes.empty()) {
         writeTraitBody(data.phenotypes, data.numCovariates, out);
@@ -147,16 +146,16 @@ void writeMuldavreDataFile(const Data& data, const char* fileName) {
     out << "\n*MarkerBegin*\n";
     writeGenotypeBody(*data.genotypeText, *data.genotype, true, out);
     out << "*MarkerEnd*\n";
-    closeWritten(out, file);
+    written.complete();
 }
 
 void writeMuldavreTraitFile(const Data& data, const char* fileName) {
     const FileRole file{fileName, "Muldavre-like format trait"};
-    std::ofstream out;
-    createWritten(out, file);
+    CompletedOutputFile written(file);
+    std::ostream& out = written.stream();
     writeDataHeaders(out, data);
     writeTraitBody(data.phenotypes, data.numCovariates, out);
-    closeWritten(out, file);
+    written.complete();
 }
 
 void writeDataHeaders(std::ostream& out, const Data& data) {

@@ -1,13 +1,12 @@
 #include "NativeWriters.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "BlockWriter.h"
+#include "CompletedOutputFile.h"
 #include "SnpMask.h"
-#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {
@@ -134,8 +133,8 @@ std::vector<std::string> keptSnpNames(const Genotype& genotype, const std::vecto
 
 void writeNativeMapFile(const Genotype& genotype, const char* fileName) {
     const FileRole file{fileName, "map"};
-    std::ofstream out;
-    createWritten(out, file);
+    CompletedOutputFile written(file);
+    std::ostream& out = written.stream();
     const std::vector<unsigned int> kept = keptSnps();
     const std::vector<std::string> names = keptSnpNames(genotype, kept);
     const SnpLocations& locations = genotype.snpLocations();
@@ -143,19 +142,19 @@ void writeNativeMapFile(const Genotype& genotype, const char* fileName) {
         out << names[k] << '\t' << static_cast<unsigned int>(locations.chrs[kept[k]]) << '\t'
             << locations.bps[kept[k]] << '\n';
     }
-    closeWritten(out, file);
+    written.complete();
 }
 
 void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype, const char* fileName) {
     const FileRole file{fileName, "genotype"};
-    std::ofstream out;
-    createWritten(out, file);
+    CompletedOutputFile written(file);
+    std::ostream& out = written.stream();
     if (const NonAlleleFormGenotypeText* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(&text)) {
         writeGenotypeBody(nativeCodeForm(*codes), genotype, false, out);
     } else {
         writeGenotypeBody(text, genotype, false, out);
     }
-    closeWritten(out, file);
+    written.complete();
 }
 
 void writeGenotypeBody(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out) {

@@ -1,11 +1,10 @@
 #include "QualityControl.h"
 
 #include <algorithm>
-#include <fstream>
 
+#include "CompletedOutputFile.h"
 #include "HweExactTest.h"
 #include "SnpMask.h"
-#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {
@@ -15,15 +14,15 @@ QualityControl::QualityControl(const Genotype& genotype) : genotype_(genotype), 
 template <class Fails>
 void QualityControl::kick_(const std::string& fileName, Fails fails) {
     const FileRole file{fileName, "quality control result"};
-    std::ofstream out;
-    createWritten(out, file);
+    CompletedOutputFile written(file);
+    std::ostream& out = written.stream();
     for (unsigned int snp = 0; snp < counts_.size(); ++snp) {
         if (fails(snp)) {
             snpMask.reset(snp);
             out << genotype_.snpName(snp) << '\n';
         }
     }
-    closeWritten(out, file);
+    written.complete();
 }
 
 void QualityControl::kickByMissing(double bound, const std::string& prefix) {

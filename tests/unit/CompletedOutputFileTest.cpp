@@ -1,0 +1,44 @@
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ReaderTestSupport.h"
+#include "filter/CompletedOutputFile.h"
+
+namespace {
+
+using Gwas::Filter::CompletedOutputFile;
+
+std::set<std::string> namesIn(const TestFiles& dir) {
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir.path("."))) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(CompletedOutputFile, TheNameKeepsTheOldFileUntilTheNewOneIsComplete) {
+    TestFiles dir;
+    dir.write("out.txt", "old\n");
+    CompletedOutputFile file(Gwas::FileRole{dir.path("out.txt"), "genotype"});
+    file.stream() << "new\n";
+    file.stream().flush();
+    EXPECT_EQ(dir.read("out.txt"), "old\n");
+    EXPECT_EQ(namesIn(dir).size(), 2u);
+    file.complete();
+    EXPECT_EQ(dir.read("out.txt"), "new\n");
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.txt"});
+}
+
+TEST(CompletedOutputFile, AFileNeverCompletedLeavesNothingBehind) {
+    TestFiles dir;
+    {
+        CompletedOutputFile file(Gwas::FileRole{dir.path("out.txt"), "genotype"});
+        file.stream() << "cut sh";
+    }
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+}
+
+} // namespace
