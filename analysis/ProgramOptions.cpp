@@ -8,6 +8,7 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
+#include "SourceRevision.h"
 #include "UnsignedOptionValue.h"
 #include "data/InputFileOptions.h"
 #include "data/Platform.h"
@@ -98,7 +99,6 @@ namespace {
 
 const unsigned int lineLength = 80;
 const unsigned int minDescriptionLength = 40;
-const char* const sourceRevision = "19";
 
 } // namespace
 
@@ -181,6 +181,7 @@ namespace {
 
 using Gwas::Vorq::optionGiven;
 using Gwas::Vorq::programOptions;
+using Gwas::Vorq::sourceRevision;
 using Gwas::Vorq::unsignedOption;
 
 void parseCommandLine(int argc, char** argv) {

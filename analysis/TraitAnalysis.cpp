@@ -99,8 +99,19 @@ std::unique_ptr<CombinationGenerator> createCombinationGenerator(const Genotype&
     return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorPartial(seeds, scanDim, numSnps));
 }
 
-// Scans the dimensions first to last on genotype; returns the SNPs of every
-// combination that reached the CVC threshold in any of them.
+// What the first stage of --cut hands to the second, once a dimension has been
+// scanned: the SNPs selected in any dimension so far, or, in the build that
+// cuts from the last dimension, only those of the dimension just scanned.
+void keepScanSelection(SnpSelection& selected, const SnpSelection& scanSelection) {
+#ifdef VORQ_CUT_FROM_LAST_DIMENSION
+    selected = scanSelection;
+#else
+    selected |= scanSelection;
+#endif
+}
+
+// Scans the dimensions first to last on genotype; returns the SNPs that the
+// second stage of --cut keeps (all clear when no dimension was scanned).
 SnpSelection scanDimensions(ComputeCore& core, const Genotype& genotype, const Score& score,
                             const unsigned int* order, unsigned int first, unsigned int last) {
     core.data_.reset(new ComputeCoreData{&genotype, &score, order});
@@ -118,7 +129,7 @@ SnpSelection scanDimensions(ComputeCore& core, const Genotype& genotype, const S
         }
         std::unique_ptr<CombinationGenerator> generator = createCombinationGenerator(genotype);
         core.scan(*generator);
-        selected |= core.selectedSnps_;
+        keepScanSelection(selected, core.selectedSnps_);
     }
     return selected;
 }
