@@ -105,17 +105,38 @@ void runQcTests(const Gwas::Genotype& genotype, const po::variables_map& options
     }
 }
 
-void writeOutputs(Gwas::Data& data, const po::variables_map& options) {
+// Codes as numbers, one row per subject, when asked: the text that writes the
+// genotype bodies (the maps and the tests do not use it).
+void chooseGenotypeText(Gwas::Data& data, const po::variables_map& options) {
+    if (options.count("out-geno-as-num")) {
+        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::MarkerCodes("0", "1", "2")));
+    }
+}
+
+// The file that a given output option names, with its type word.
+FileRole outputFile(const po::variables_map& options, const char* option) {
+    const auto file = std::find_if(outputFileOptions.begin(), outputFileOptions.end(),
+                                   [option](const FileOption& output) { return std::string(output.option) == option; });
+    return FileRole{stringOption(options, option), file->type};
+}
+
+// Refuses, before any file is written, a name that a Muldavre-like output
+// file cannot carry.
+void refuseUnwritableNames(const Gwas::Data& data, const po::variables_map& options) {
+    if (options.count("out-muldavre-data")) {
+        Gwas::Filter::refuseNamesEndingBodies(data, outputFile(options, "out-muldavre-data"), true);
+    }
+    if (options.count("out-muldavre-trait") && !data.phenotypes.empty()) {
+        Gwas::Filter::refuseNamesEndingBodies(data, outputFile(options, "out-muldavre-trait"), false);
+    }
+}
+
+void writeOutputs(const Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-map")) {
         Gwas::Filter::writeNativeMapFile(*data.genotype, stringOption(options, "out-map").c_str());
     }
     if (options.count("out-muldavre-map")) {
         Gwas::Filter::writeMuldavreMapFile(*data.genotype, stringOption(options, "out-muldavre-map").c_str());
-    }
-    if (options.count("out-geno-as-num")) {
-        // Codes as numbers, one row per subject; it governs the genotype
-        // bodies only, so it comes after the maps.
-        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::MarkerCodes("0", "1", "2")));
     }
     if (options.count("out-geno")) {
         Gwas::Filter::writeNativeGenotypeFile(*data.genotypeText, *data.genotype,
@@ -139,6 +160,8 @@ int main(int argc, char** argv) {
         refuseOverwritingOutputs(options);
         Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         applySnpLists(*data.genotype, options);
+        chooseGenotypeText(data, options);
+        refuseUnwritableNames(data, options);
         runQcTests(*data.genotype, options);
         writeOutputs(data, options);
         std::cout << "Complete filtering the data.\n";

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/format.hpp>
+
 #include "BlockWriter.h"
 #include "CompletedOutputFile.h"
 #include "NativeWriters.h"
@@ -15,6 +17,10 @@ namespace Gwas {
 namespace Filter {
 
 namespace {
+
+// The lines that end the bodies.
+const char* const traitEnd = "*TraitEnd*";
+const char* const markerEnd = "*MarkerEnd*";
 
 // Stands for a position in a column that has none left.
 const char* const noPosition = "     ";
@@ -81,7 +87,54 @@ void writeMarkerCodes(std::ostream& out, const MarkerCodes& codes) {
     out << "_MarkerCode\tP1=" << codes.get<0>() << "\tF1=" << codes.get<1>() << "\tP2=" << codes.get<2>() << '\n';
 }
 
+[[noreturn]] void throwNameEndsBody(const std::string& itemType, const std::string& name, const char* bodyName,
+                                     const FileRole& file) {
+    NameEndsBodyException e;
+    e << TagItemType(itemType) << TagItem(name) << TagBodyName(bodyName) << TagFileType(file.type)
+      << TagFileName(file.name);
+    BOOST_THROW_EXCEPTION(e);
+}
+
+void refuseSubjectName(const Genotype& genotype, const char* endMarker, const char* bodyName, const FileRole& file) {
+    for (unsigned int subject = 0; subject < genotype.numSubjects(); ++subject) {
+        if (genotype.subjectName(subject) == endMarker) {
+            throwNameEndsBody("subject", endMarker, bodyName, file);
+        }
+    }
+}
+
+void refuseKeptSnpName(const Genotype& genotype, const char* endMarker, const char* bodyName, const FileRole& file) {
+    for (const unsigned int snp : keptSnps()) {
+        if (genotype.snpName(snp) == endMarker) {
+            throwNameEndsBody("SNP", endMarker, bodyName, file);
+        }
+    }
+}
+
 } // namespace
+
+std::string NameEndsBodyException::message_() const {
+    return (boost::format("The %1% name '%2%' cannot be written to the %3% file '%4%': read back, it would end the "
+                          "%5% body there. Please rename the %1%.") %
+            required<TagItemType>() % required<TagItem>() % required<TagFileType>() % required<TagFileName>() %
+            required<TagBodyName>())
+        .str();
+}
+
+void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMarkerBody) {
+    const Genotype& genotype = *data.genotype;
+    // Without covariates, a trait row begins with the subject's name.
+    if (!data.phenotypes.empty() && data.numCovariates == 0) {
+        refuseSubjectName(genotype, traitEnd, "trait", file);
+    }
+    if (withMarkerBody) {
+        if (hasSubjectRows(*data.genotypeText)) {
+            refuseSubjectName(genotype, markerEnd, "marker", file);
+        } else {
+            refuseKeptSnpName(genotype, markerEnd, "marker", file);
+        }
+    }
+}
 
 void writeMuldavreMapFile(const Genotype& genotype, const char* fileName) {
     const std::vector<unsigned int> kept = keptSnps();
@@ -145,7 +198,7 @@ void writeMuldavreDataFile(const Data& data, const char* fileName) {
     }
     out << "\n*MarkerBegin*\n";
     writeGenotypeBody(*data.genotypeText, *data.genotype, true, out);
-    out << "*MarkerEnd*\n";
+    out << markerEnd << '\n';
     written.complete();
 }
 
@@ -219,7 +272,8 @@ void writeTraitBody(const std::vector<boost::shared_ptr<Phenotype>>& phenotypes,
         }
         writer.append("\t;\n");
     }
-    writer.append("*TraitEnd*\n");
+    writer.append(traitEnd);
+    writer.append('\n');
     writer.flush();
 }
 

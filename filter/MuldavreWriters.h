@@ -7,6 +7,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "data/Data.h"
+#include "data/Exception.h"
+#include "data/OutputFiles.h"
 
 namespace Gwas {
 namespace Filter {
@@ -15,6 +17,12 @@ namespace Filter {
 // phenotypes in the Muldavre-like formats. A run is a longest sequence of
 // consecutive kept SNPs on one chromosome; the chromosome columns of the map
 // file and the chromosome headers of the data file are runs.
+
+// Refuses, before anything is written, a name that the data file (with its
+// marker body) or the trait file (without) would carry as the first token of
+// a body row when that name is the body's end marker: read back, the body
+// would end there and its later rows would be lost.
+void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMarkerBody);
 
 // Header lines, one column of positions per run, and the rows of positions.
 void writeMuldavreMapFile(const Genotype& genotype, const char* fileName);
@@ -38,6 +46,8 @@ void writeChrsHeaders(std::ostream& out, const Genotype& genotype);
 // missing value is written ".".
 void writeTraitBody(const std::vector<boost::shared_ptr<Phenotype>>& phenotypes, std::size_t numCovariates,
                     std::ostream& out);
+
+GWAS_EXCEPTION_CLASS(NameEndsBodyException, Exception);
 
 } // namespace Filter
 } // namespace Gwas

@@ -79,13 +79,6 @@ bool isAlleleForm(const GenotypeText& text) {
     return dynamic_cast<const AlleleFormGenotypeText*>(&text) != nullptr;
 }
 
-bool hasSubjectRows(const GenotypeText& text) {
-    if (const NonAlleleFormGenotypeText* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(&text)) {
-        return codes->subjectRows();
-    }
-    return dynamic_cast<const SnpRowAlleleFormGenotypeText*>(&text) == nullptr;
-}
-
 void writeHeader(const char* layout, const GenotypeText& text, const std::vector<std::string>& names,
                  bool terminators, BlockWriter& writer) {
     writer.append(layout);
@@ -155,6 +148,13 @@ void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype,
         writeGenotypeBody(text, genotype, false, out);
     }
     written.complete();
+}
+
+bool hasSubjectRows(const GenotypeText& text) {
+    if (const NonAlleleFormGenotypeText* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(&text)) {
+        return codes->subjectRows();
+    }
+    return dynamic_cast<const SnpRowAlleleFormGenotypeText*>(&text) == nullptr;
 }
 
 void writeGenotypeBody(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out) {

@@ -18,8 +18,11 @@ void writeNativeMapFile(const Genotype& genotype, const char* fileName);
 // "#Ind" or "#Mk" rows, "-Allele" for the allele forms.
 void writeNativeGenotypeFile(const GenotypeText& text, const Genotype& genotype, const char* fileName);
 
-// The genotype body in the layout that the text gives: subject rows for the
-// code form with its flag set and for subject-row alleles, SNP rows else.
+// Whether the text writes a genotype body in subject rows: the code form
+// with its flag set and the subject-row allele form; SNP rows else.
+bool hasSubjectRows(const GenotypeText& text);
+
+// The genotype body in the layout that the text gives.
 void writeGenotypeBody(const GenotypeText& text, const Genotype& genotype, bool terminators, std::ostream& out);
 
 // A header line of the kept SNPs' names, then one line per subject. With
