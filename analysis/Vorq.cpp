@@ -38,34 +38,34 @@ void seedRandomNumberGenerator() {
 }
 
 void detectCudaDevices() {
-    int count = 0;
-    switch (getCudaDeviceCount(&count)) {
-    case cudaSuccess:
-        if (count == 0) {
+    const CudaDeviceCount detected = countCudaDevices();
+    switch (detected.detection) {
+    case CudaDetection::devices:
+        if (detected.count == 0) {
             // A runtime that reports no error and no device: use the CPU.
             std::cerr << "No available CUDA GPU is detected, use CPU for computation" << std::endl;
             return;
         }
         useCpu = false;
-        if (count == 1) {
+        if (detected.count == 1) {
             std::cout << "1 CUDA GPU is detected." << std::endl;
         } else {
-            std::cout << boost::format("%1% CUDA GPUs are detected.") % count << std::endl;
+            std::cout << boost::format("%1% CUDA GPUs are detected.") % detected.count << std::endl;
         }
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < detected.count; ++i) {
             CudaDevConf conf;
             conf.devIdx = i;
             cudaDevConfs.push_back(conf);
         }
         break;
-    case cudaErrorInsufficientDriver:
+    case CudaDetection::noDriver:
         std::cerr << "No CUDA driver can be loaded to detect if there's any CUDA GPU, "
                   << "use CPU for computation" << std::endl;
         break;
-    case cudaErrorNoDevice:
+    case CudaDetection::noDevice:
         std::cerr << "No available CUDA GPU is detected, use CPU for computation" << std::endl;
         break;
-    default:
+    case CudaDetection::otherError:
         break;
     }
 }

@@ -1,18 +1,32 @@
 #pragma once
 
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "CudaDevConf.h"
+#include "analysis/core/RegularVorqCore.h"
+
 namespace Gwas {
 namespace Vorq {
 
-// The result codes of the CUDA runtime that device detection acts on.
-enum CudaError {
-    cudaSuccess = 0,
-    cudaErrorInsufficientDriver = 35,
-    cudaErrorNoDevice = 38,
+// What the CUDA runtime answers when asked for its devices.
+enum class CudaDetection { devices, noDriver, noDevice, otherError };
+
+struct CudaDeviceCount {
+    CudaDetection detection;
+    // The number of devices when detection is devices, else 0.
+    int count;
 };
 
-// Asks the CUDA runtime for the number of devices. This build carries no CUDA
-// runtime, so the answer is that of a machine without a CUDA driver.
-CudaError getCudaDeviceCount(int* count);
+// Asks the CUDA runtime for the number of devices. A build without the GPU
+// back end answers like a machine without a CUDA driver.
+CudaDeviceCount countCudaDevices();
+
+// The cross-validating core on the given GPUs (at least one). A build
+// without the GPU back end fails like a machine without a CUDA driver, when
+// the first GPU is selected.
+boost::shared_ptr<RegularVorqCore> createRegularVorqCoreCuda(const std::vector<CudaDevConf>& devConfs);
 
 } // namespace Vorq
 } // namespace Gwas

@@ -1,5 +1,7 @@
 #include "ComputeCoreData.h"
 
+#include "ShuffleMap.h"
+
 namespace Gwas {
 namespace Vorq {
 
@@ -11,6 +13,10 @@ boost::shared_array<float> ComputeCoreData::reorderedScores() const {
         reordered[i] = values[shuffleMap[i]];
     }
     return reordered;
+}
+
+std::uint32_t ComputeCoreData::numCases() const {
+    return static_cast<std::uint32_t>(countCases(*score));
 }
 
 bool ComputeCoreData::snpsTooClose(const std::uint32_t* combination, std::uint32_t dim,

@@ -21,6 +21,8 @@ struct ComputeCoreData {
 
     std::string snpName(std::uint32_t snp) const { return genotype->snpName(snp); }
     std::uint32_t numSubjects() const { return static_cast<std::uint32_t>(score->subjects()->size()); }
+    // The subjects whose score is at or above the threshold (a NaN is not).
+    std::uint32_t numCases() const;
 
     // The score of the subject at each position of the subject order.
     boost::shared_array<float> reorderedScores() const;

@@ -26,15 +26,17 @@ void moveCasesFirst(unsigned int* order, std::size_t count, const float* values,
     }
 }
 
-std::size_t countCases(std::size_t count, const float* values, float threshold) {
+} // namespace
+
+std::size_t countCases(const Score& score) {
+    const std::size_t count = score.subjects()->size();
+    const float* values = score.values().get();
     std::size_t numCases = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        numCases += values[i] >= threshold ? 1 : 0;
+        numCases += values[i] >= score.threshold() ? 1 : 0;
     }
     return numCases;
 }
-
-} // namespace
 
 boost::shared_array<unsigned int> createShuffleMap(const Score& score) {
     const std::size_t count = score.subjects()->size();
@@ -44,7 +46,7 @@ boost::shared_array<unsigned int> createShuffleMap(const Score& score) {
         order[i] = static_cast<unsigned int>(i);
     }
     moveCasesFirst(order.get(), count, values, score.threshold());
-    const std::size_t numCases = countCases(count, values, score.threshold());
+    const std::size_t numCases = countCases(score);
     if (numCases > 0) {
         randomShuffle(order.get(), static_cast<std::uint32_t>(numCases));
     }

@@ -20,8 +20,12 @@ Score::Score(const std::string& name, boost::shared_ptr<const NameIdxMap> subjec
     }
 }
 
+bool Score::hasNegativeMass() const {
+    return static_cast<double>(std::fabs(negativeSum_)) >= 1e-6;
+}
+
 float Score::ratio() const {
-    if (static_cast<double>(std::fabs(positiveSum_)) < 1e-6 || static_cast<double>(std::fabs(negativeSum_)) < 1e-6) {
+    if (static_cast<double>(std::fabs(positiveSum_)) < 1e-6 || !hasNegativeMass()) {
         ScoresLackPolymorphismException e;
         BOOST_THROW_EXCEPTION(e);
     }

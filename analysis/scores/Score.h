@@ -23,6 +23,10 @@ public:
     // Positive score mass over negative score mass; throws
     // ScoresLackPolymorphismException when either side is below 1e-6.
     float ratio() const;
+    // False when the scores below the threshold sum to less than 1e-6 in
+    // magnitude: then no genotype cell holds control mass and no labelling
+    // rule consults the ratio.
+    bool hasNegativeMass() const;
 
 private:
     // The scores never change, so the two sums are taken once.

@@ -1,0 +1,131 @@
+#include "CudaDevice.h"
+
+#include <algorithm>
+
+#include "CudaExceptions.h"
+#include "SetCudaDevice.h"
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+std::uint32_t numGenotypesOf(unsigned int scanDim) {
+    std::uint32_t cells = 1;
+    for (unsigned int i = 0; i < scanDim; ++i) {
+        cells *= 3;
+    }
+    return cells;
+}
+
+} // namespace
+
+CudaDevice::CudaDevice(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int dim,
+                       unsigned int partitions)
+    : devIdx(devConf.devIdx), numBlocks(devConf.numBlocks), numThreads(devConf.numThreads), numThreadsTotal(0),
+      batchSize(0), scanDim(dim), snpCombinationBytes(static_cast<std::uint64_t>(dim) * 4),
+      numPartitions(partitions) {
+    try {
+        setUp_(data);
+    } catch (Exception& e) {
+        e << TagDevIdx(devIdx);
+        throw;
+    }
+}
+
+void CudaDevice::setUp_(const ComputeCoreData& data) {
+    setCudaDevice(devIdx);
+    initConfiguration_();
+    publishScalars_(data);
+    const std::uint64_t numSubjects = data.numSubjects();
+    genotypes.reset(new Cuda2dDevArray<unsigned char>(devIdx, (data.genotype->numSnps() + 3ull) / 4, numSubjects));
+    publish_(CudaDeviceCore::Variable::genotypes, genotypes->devPtr);
+    publish_(CudaDeviceCore::Variable::genotypesPitch, genotypes->pitch);
+    scores.reset(new CudaDevArray<float>(devIdx, numSubjects));
+    publish_(CudaDeviceCore::Variable::scores, scores);
+    allocateBatchArrays_();
+    allocateCellSums_();
+}
+
+void CudaDevice::initConfiguration_() {
+    checkCuda(cudaDeviceReset(), devIdx, "cudaDeviceReset");
+    cudaDeviceProp properties;
+    checkCuda(cudaGetDeviceProperties(&properties, devIdx), devIdx, "cudaGetDeviceProperties");
+    if (numBlocks == 0) {
+        numBlocks = 10 * static_cast<unsigned int>(properties.multiProcessorCount);
+    }
+    const std::uint64_t maxBlocks = static_cast<std::uint64_t>(std::max(properties.maxGridSize[0], 0));
+    const std::uint64_t maxThreads = static_cast<std::uint64_t>(std::max(properties.maxThreadsPerBlock, 0));
+    if (numBlocks == 0 || numThreads == 0 || numBlocks > maxBlocks || numThreads > maxThreads) {
+        CudaGeometryException e;
+        e << TagNumBlocks(numBlocks) << TagNumThreads(numThreads) << TagMaxNumBlocks(maxBlocks)
+          << TagMaxNumThreads(maxThreads);
+        BOOST_THROW_EXCEPTION(e);
+    }
+    numThreadsTotal = static_cast<std::uint64_t>(numThreads) * numBlocks;
+    if (properties.canMapHostMemory == 0) {
+        CudaZeroCopyNotSupportedException e;
+        BOOST_THROW_EXCEPTION(e);
+    }
+    checkCuda(cudaSetDeviceFlags(cudaDeviceMapHost), devIdx, "cudaSetDeviceFlags");
+}
+
+void CudaDevice::publishScalars_(const ComputeCoreData& data) {
+    using CudaDeviceCore::Variable;
+    // Asked only when the kernels can consult it, as the CPU core asks for it.
+    publish_(Variable::scoreRatio, data.score->hasNegativeMass() ? data.score->ratio() : 0.0f);
+    publish_(Variable::numSubjects, data.numSubjects());
+    publish_(Variable::numSnps, data.genotype->numSnps());
+    publish_(Variable::scanDim, scanDim);
+    publish_(Variable::numPartitions, numPartitions);
+    publish_(Variable::numGenotypes, numGenotypesOf(scanDim));
+    publish_(Variable::numThreadsTotal, numThreadsTotal);
+}
+
+void CudaDevice::allocateBatchArrays_() {
+    using CudaDeviceCore::Variable;
+    const std::uint64_t n = checkedProduct(scanDim, numThreadsTotal);
+    snpCombinationsDev.reset(new CudaDevArray<unsigned int>(devIdx, n));
+    publish_(Variable::snpCombinationsDev, snpCombinationsDev);
+    snpCombinationsHost.reset(new CudaHostArray<unsigned int>(devIdx, n));
+    publish_(Variable::snpCombinationsHost, snpCombinationsHost);
+    snpCombinationsDiv4.reset(new CudaDevArray<unsigned int>(devIdx, n));
+    publish_(Variable::snpCombinationsDiv4, snpCombinationsDiv4);
+    snpCombinationsMod4Mul2.reset(new CudaDevArray<unsigned char>(devIdx, n));
+    publish_(Variable::snpCombinationsMod4Mul2, snpCombinationsMod4Mul2);
+}
+
+void CudaDevice::allocateCellSums_() {
+    using CudaDeviceCore::Variable;
+    const std::uint64_t sliceLen = checkedProduct(numGenotypesOf(scanDim), numThreadsTotal);
+    const std::uint64_t testLen = checkedProduct(numPartitions, sliceLen);
+    sumCaseScoresEachGenotypeTotal.reset(new CudaDevArray<float>(devIdx, sliceLen));
+    publish_(Variable::sumCaseScoresEachGenotypeTotal, sumCaseScoresEachGenotypeTotal);
+    sumCaseScoresEachGenotypeTest.reset(new CudaDevArray<float>(devIdx, testLen));
+    publish_(Variable::sumCaseScoresEachGenotypeTest, sumCaseScoresEachGenotypeTest);
+    publish_(Variable::sumCaseScoresEachGenotypeTestSliceLen, sliceLen);
+    sumCtrlScoresEachGenotypeTotal.reset(new CudaDevArray<float>(devIdx, sliceLen));
+    publish_(Variable::sumCtrlScoresEachGenotypeTotal, sumCtrlScoresEachGenotypeTotal);
+    sumCtrlScoresEachGenotypeTest.reset(new CudaDevArray<float>(devIdx, testLen));
+    publish_(Variable::sumCtrlScoresEachGenotypeTest, sumCtrlScoresEachGenotypeTest);
+    publish_(Variable::sumCtrlScoresEachGenotypeTestSliceLen, sliceLen);
+}
+
+void CudaDevice::stageSnpCombination(std::uint64_t slot, const unsigned int* combination) {
+    std::copy(combination, combination + scanDim, snpCombinationsHost->hostPtr + slot * scanDim);
+}
+
+void CudaDevice::checkBatchFits(std::uint64_t numItems) const {
+    if (numItems > numThreadsTotal) {
+        CudaBatchTooLargeException e;
+        e << TagDevIdx(devIdx) << TagBatchSize(numItems) << TagNumThreads(numThreadsTotal);
+        BOOST_THROW_EXCEPTION(e);
+    }
+}
+
+void CudaDevice::checkLaunch(const char* launcher) const {
+    checkCuda(cudaGetLastError(), devIdx, launcher);
+}
+
+} // namespace Vorq
+} // namespace Gwas
