@@ -1,5 +1,7 @@
 #include "CandidateTester.h"
 
+#include <utility>
+
 #include "CellIndexer.h"
 
 namespace Gwas {
@@ -8,26 +10,29 @@ namespace Vorq {
 CandidateTester::CandidateTester(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
                                  std::uint32_t numPartitions, const SnpCombination& candidate)
     : order_(data.shuffleMap), sums_(numPartitions, static_cast<std::uint32_t>(candidate.size())),
-      cellIndex_(data.numSubjects()), ratio_(*data.score) {
+      cellIndex_(genotype.paddedPositions()), ratio_(*data.score) {
     const std::vector<std::uint32_t> combination(candidate.begin(), candidate.end());
-    std::vector<std::size_t> blockStarts(cellIndex_.size());
-    for (std::size_t i = 0; i < blockStarts.size(); ++i) {
-        blockStarts[i] = sums_.blockStart(i % numPartitions);
+    const std::uint32_t numPositions = data.numSubjects();
+    std::vector<std::uint32_t> bases(numPositions);
+    for (std::uint32_t i = 0; i < numPositions; ++i) {
+        bases[i] = sums_.rowStart(i % numPartitions, false);
     }
-    CellIndexer cells(genotype, static_cast<std::uint32_t>(combination.size()), blockStarts);
-    cells.prepare(combination.data());
-    for (std::size_t i = 0; i < cellIndex_.size(); ++i) {
-        cellIndex_[i] = cells.prefix()[i] + cells.lastWeight() * cells.lastCodes()[i];
+    CellIndexer cells(genotype, static_cast<std::uint32_t>(combination.size()), sums_, std::move(bases));
+    cells.preparePrefix(combination.data());
+    cells.decodeLast(combination.back(), cellIndex_.data());
+    cellIndex_.resize(numPositions);
+    for (std::uint32_t i = 0; i < numPositions; ++i) {
+        cellIndex_[i] += cells.prefix()[i];
     }
 }
 
 float CandidateTester::testAccuracy(const float* scoresBySubject) {
     sums_.clear();
     float* table = sums_.table();
-    const std::size_t sideStride = sums_.sideStride();
+    const std::uint32_t controlOffset = sums_.controlOffset();
     for (std::size_t i = 0; i < cellIndex_.size(); ++i) {
         const float score = scoresBySubject[order_[i]];
-        table[cellIndex_[i] + (score >= 0 ? 0 : sideStride)] += score;
+        table[cellIndex_[i] + (score >= 0 ? 0 : controlOffset)] += score;
     }
     return sums_.testAccuracy(ratio_);
 }

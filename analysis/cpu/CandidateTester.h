@@ -25,8 +25,8 @@ public:
 private:
     const std::uint32_t* order_;
     CellSums sums_;
-    // The block start of each position's partition plus its cell.
-    std::vector<std::size_t> cellIndex_;
+    // Where each position's score goes in the table when it is a case's.
+    std::vector<std::uint32_t> cellIndex_;
     LazyScoreRatio ratio_;
 };
 

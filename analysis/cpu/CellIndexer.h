@@ -4,47 +4,65 @@
 #include <cstdint>
 #include <vector>
 
+#include "CellSums.h"
 #include "SubjectOrderedGenotype.h"
 
 namespace Gwas {
 namespace Vorq {
 
-// The index of the cell that a combination puts each position of the subject
-// order in: a base per position (the start of its block of cells) plus the
-// genotype cell, the codes in base 3 with the first SNP as the least
-// significant digit. Each block holds the C = 3^dim cells and a spare region
-// of C + 1 more: a position missing a genotype lands there, never in a cell.
+// Where a combination puts the score of each position of the subject order
+// in a CellSums table: the position's base (its partition and side) plus its
+// genotype cell times the cell stride, the cell being the codes in base 3
+// with the first SNP as the least significant digit.
 //
-// The part of the first dim - 1 SNPs is kept while consecutive combinations
-// share those SNPs, so most passes over the subjects read only the last SNP's
-// codes: index = prefix[i] + lastWeight * lastCodes[i].
+// The part of the first dim - 1 SNPs, the prefix, is kept while consecutive
+// combinations share those SNPs, so most passes over the subjects read only
+// the last SNP's codes, decoded already multiplied by their weight:
+// index = prefix[i] + lastCodes[i]. A missing code sends the position to the
+// spare cells: a missing prefix counts as cell C, a missing last code as 3 times
+// the last weight, which is C.
 class CellIndexer {
 public:
-    CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t dim, std::vector<std::size_t> blockStarts);
+    CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t dim, const CellSums& layout,
+                std::vector<std::uint32_t> positionBases);
 
-    static std::uint32_t numCells(std::uint32_t dim);
-    static std::size_t blockSize(std::uint32_t dim) { return 2 * static_cast<std::size_t>(numCells(dim)) + 1; }
+    // The largest value of a decoded last code: what the type holding the
+    // codes must hold.
+    std::uint32_t largestLastCode() const { return 3 * lastWeight_; }
 
-    void prepare(const std::uint32_t* combination);
+    // Makes prefix() that of the combination's first dim - 1 SNPs.
+    void preparePrefix(const std::uint32_t* combination);
+    const std::uint32_t* prefix() const { return prefix_.data(); }
 
-    const std::size_t* prefix() const { return prefix_.data(); }
-    const std::uint8_t* lastCodes() const { return lastCodes_; }
-    std::size_t lastWeight() const { return lastWeight_; }
+    // The last SNP's part of every position; out holds paddedPositions().
+    template <class T>
+    void decodeLast(std::uint32_t snp, T* out) const {
+        genotype_.decode(snp, static_cast<T>(lastWeight_), out);
+    }
+    // The same for four last SNPs, interleaved as decodeFour gives them;
+    // out holds 4 * paddedPositions().
+    template <class T>
+    void decodeLastOfFour(const std::uint32_t* snps, T* out) const {
+        genotype_.decodeFour(snps, static_cast<T>(lastWeight_), out);
+    }
 
 private:
     void computePrefix_(const std::uint32_t* combination);
 
     const SubjectOrderedGenotype& genotype_;
     const std::uint32_t dim_;
-    const std::size_t numCells_;
-    const std::size_t lastWeight_;
-    const std::vector<std::size_t> blockStarts_;
-    std::vector<std::size_t> prefix_;
+    const std::uint32_t numCells_;
+    const std::uint32_t cellStride_;
+    // The last SNP's weight in the table: 3^(dim - 1) cells. A missing code
+    // (3) then lands at cell C or beyond.
+    const std::uint32_t lastWeight_;
+    const std::vector<std::uint32_t> positionBases_;
+    std::vector<std::uint32_t> prefix_;
     // The first dim - 1 SNPs that prefix_ was computed for.
     std::vector<std::uint32_t> prefixSnps_;
-    std::vector<const std::uint8_t*> prefixCodes_;
     bool prefixComputed_;
-    const std::uint8_t* lastCodes_;
+    // One prefix SNP's codes, decoded.
+    std::vector<std::uint8_t> codes_;
 };
 
 } // namespace Vorq

@@ -1,60 +1,80 @@
 #include "CellSums.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 
-#include "CellIndexer.h"
+#include "Lanes.h"
 
 namespace Gwas {
 namespace Vorq {
 
+namespace {
+
+// A training cell whose control mass is above -1e-6 (compared in double
+// precision) holds no negative score mass.
+const float noNegativeMassBound = largestFloatNotAbove(-1e-6);
+// Test mass, and positive training mass of a cell without negative mass,
+// count only above 1e-6.
+const float massBound = largestFloatNotAbove(1e-6);
+
+// Positions index the table in 32 bits; a table beyond them could not be
+// held in memory either.
+std::size_t tableSize(std::size_t numCells, std::uint32_t cellStride) {
+    const std::size_t size = (2 * numCells + 1) * cellStride;
+    if (size > UINT32_MAX) {
+        throw std::bad_alloc();
+    }
+    return size;
+}
+
+std::uint32_t wholeLanes(std::uint32_t count) {
+    return (count + CellSums::lanes - 1) / CellSums::lanes * CellSums::lanes;
+}
+
+// The label of a cell with negative training mass: high risk when its ratio
+// of positive to negative mass is at least the trait's. The divisor is
+// replaced where the cell has no negative mass, so that no infinity is made.
+inline LaneMask isHighRisk(Lanes ratio, Lanes trainCase, Lanes trainCtrl, LaneMask noNegativeMass) {
+    return ratio >= trainCase / select(noNegativeMass, broadcast(-1.0f), trainCtrl);
+}
+
+} // namespace
+
+std::uint32_t CellSums::numCells(std::uint32_t dim) {
+    std::uint32_t cells = 1;
+    for (std::uint32_t j = 0; j < dim; ++j) {
+        cells *= 3;
+    }
+    return cells;
+}
+
 CellSums::CellSums(std::uint32_t numPartitions, std::uint32_t dim)
-    : numPartitions_(numPartitions), numCells_(CellIndexer::numCells(dim)), blockSize_(CellIndexer::blockSize(dim)),
-      sums_(blockStart(numPartitions)), caseTotals_(numCells_), ctrlTotals_(numCells_) {}
+    : numPartitions_(numPartitions), rowLength_(wholeLanes(numPartitions)), numCells_(numCells(dim)),
+      sums_(tableSize(numCells_, cellStride())), totals_(2 * numCells_) {}
 
 void CellSums::clear() {
     std::fill(sums_.begin(), sums_.end(), 0.0f);
 }
 
 void CellSums::sumOverPartitions_() {
-    std::fill(caseTotals_.begin(), caseTotals_.end(), 0.0f);
-    std::fill(ctrlTotals_.begin(), ctrlTotals_.end(), 0.0f);
-    for (std::uint32_t p = 0; p < numPartitions_; ++p) {
-        const float* cases = &sums_[blockStart(p)];
-        const float* ctrls = cases + sideStride();
-        for (std::size_t c = 0; c < numCells_; ++c) {
-            caseTotals_[c] += cases[c];
-            ctrlTotals_[c] += ctrls[c];
+    for (std::size_t c = 0; c < 2 * numCells_; ++c) {
+        const float* row = &sums_[c * rowLength_];
+        float total = 0.0f;
+        for (std::uint32_t p = 0; p < numPartitions_; ++p) {
+            total += row[p];
         }
+        totals_[c] = total;
     }
 }
-
-namespace {
-
-// condition ? ifTrue : ifFalse through a bit mask: the labels follow the data
-// and a branch on them would be mispredicted about half of the time.
-inline float select(bool condition, float ifTrue, float ifFalse) {
-    std::uint32_t trueBits;
-    std::uint32_t falseBits;
-    std::memcpy(&trueBits, &ifTrue, sizeof trueBits);
-    std::memcpy(&falseBits, &ifFalse, sizeof falseBits);
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(condition);
-    const std::uint32_t bits = (trueBits & mask) | (falseBits & ~mask);
-    float result;
-    std::memcpy(&result, &bits, sizeof result);
-    return result;
-}
-
-} // namespace
 
 float CellSums::ratioIfConsulted_(LazyScoreRatio& ratio) const {
     if (ratio.known()) {
         return ratio.value();
     }
-    for (std::uint32_t p = 0; p < numPartitions_; ++p) {
-        const float* ctrls = &sums_[blockStart(p) + sideStride()];
-        for (std::size_t c = 0; c < numCells_; ++c) {
-            if (!hasNoNegativeMass(ctrlTotals_[c] - ctrls[c])) {
+    for (std::size_t c = 0; c < numCells_; ++c) {
+        const float* ctrls = &sums_[c * cellStride() + rowLength_];
+        for (std::uint32_t p = 0; p < numPartitions_; ++p) {
+            if (!(totals_[2 * c + 1] - ctrls[p] > noNegativeMassBound)) {
                 return ratio.value();
             }
         }
@@ -66,44 +86,55 @@ float CellSums::ratioIfConsulted_(LazyScoreRatio& ratio) const {
 
 void CellSums::trainingValues(LazyScoreRatio& ratio, float* values) {
     sumOverPartitions_();
-    const float r = ratioIfConsulted_(ratio);
-    for (std::uint32_t p = 0; p < numPartitions_; ++p) {
-        const float* cases = &sums_[blockStart(p)];
-        const float* ctrls = cases + sideStride();
-        float value = 0.0f;
+    const Lanes r = broadcast(ratioIfConsulted_(ratio));
+    for (std::uint32_t first = 0; first < numPartitions_; first += lanes) {
+        Lanes value = broadcast(0.0f);
         for (std::size_t c = 0; c < numCells_; ++c) {
-            const float trainCase = caseTotals_[c] - cases[c];
-            const float trainCtrl = ctrlTotals_[c] - ctrls[c];
-            const bool highRisk = hasNoNegativeMass(trainCtrl) | isHighRisk(r, trainCase, trainCtrl);
+            const float* cases = &sums_[c * cellStride() + first];
+            const Lanes trainCase = broadcast(totals_[2 * c]) - loadLanes(cases);
+            const Lanes trainCtrl = broadcast(totals_[2 * c + 1]) - loadLanes(cases + rowLength_);
+            const LaneMask noNegativeMass = trainCtrl > broadcast(noNegativeMassBound);
+            const LaneMask highRisk = noNegativeMass | isHighRisk(r, trainCase, trainCtrl, noNegativeMass);
             value += select(highRisk, trainCase, -trainCtrl);
         }
-        values[p] = value;
+        float lanesOut[lanes];
+        storeLanes(lanesOut, value);
+        std::copy(lanesOut, lanesOut + std::min(lanes, numPartitions_ - first), values + first);
     }
 }
 
 float CellSums::testAccuracy(LazyScoreRatio& ratio) {
     sumOverPartitions_();
-    const float r = ratioIfConsulted_(ratio);
+    const Lanes r = broadcast(ratioIfConsulted_(ratio));
     float accuracy = 0.0f;
-    for (std::uint32_t p = 0; p < numPartitions_; ++p) {
-        const float* cases = &sums_[blockStart(p)];
-        const float* ctrls = cases + sideStride();
-        float correct = 0.0f;
-        float mass = 0.0f;
+    for (std::uint32_t first = 0; first < numPartitions_; first += lanes) {
+        Lanes correct = broadcast(0.0f);
+        Lanes mass = broadcast(0.0f);
         for (std::size_t c = 0; c < numCells_; ++c) {
-            const float trainCase = caseTotals_[c] - cases[c];
-            const float trainCtrl = ctrlTotals_[c] - ctrls[c];
+            const float* cases = &sums_[c * cellStride() + first];
+            const Lanes testCase = loadLanes(cases);
+            const Lanes testCtrl = loadLanes(cases + rowLength_);
+            const Lanes trainCase = broadcast(totals_[2 * c]) - testCase;
+            const Lanes trainCtrl = broadcast(totals_[2 * c + 1]) - testCtrl;
+            const LaneMask noNegativeMass = trainCtrl > broadcast(noNegativeMassBound);
             // Without training mass of either sign a cell labels nothing.
-            const float unlabelled = select(static_cast<double>(trainCase) > 1e-6, cases[c], 0.0f);
-            const float labelled = select(isHighRisk(r, trainCase, trainCtrl), cases[c], -ctrls[c]);
-            correct += select(hasNoNegativeMass(trainCtrl), unlabelled, labelled);
-            mass += cases[c] - ctrls[c];
+            const Lanes unlabelled = select(trainCase > broadcast(massBound), testCase, broadcast(0.0f));
+            const Lanes labelled =
+                select(isHighRisk(r, trainCase, trainCtrl, noNegativeMass), testCase, -testCtrl);
+            correct += select(noNegativeMass, unlabelled, labelled);
+            mass += testCase - testCtrl;
         }
-        if (static_cast<double>(mass) > 1e-6) {
-            accuracy += correct / mass;
+        float correctOut[lanes];
+        float massOut[lanes];
+        storeLanes(correctOut, correct);
+        storeLanes(massOut, mass);
+        for (std::uint32_t lane = 0; lane < lanes && first + lane < numPartitions_; ++lane) {
+            if (massOut[lane] > massBound) {
+                accuracy += correctOut[lane] / massOut[lane];
+            }
         }
     }
-    return accuracy / numPartitions_;
+    return accuracy / static_cast<float>(numPartitions_);
 }
 
 } // namespace Vorq

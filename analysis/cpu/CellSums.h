@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "CellIndexer.h"
 #include "analysis/scores/Score.h"
 
 namespace Gwas {
@@ -32,43 +31,32 @@ private:
     float value_;
 };
 
-// A cell whose training control mass is above -1e-6 (compared in double
-// precision) holds no negative score mass.
-inline bool hasNoNegativeMass(float trainCtrl) {
-    return static_cast<double>(trainCtrl) > -1e-6;
-}
-
-// The label of a cell with negative training mass: high risk when its ratio
-// of positive to negative mass is at least the trait's. The divisor is
-// replaced where the cell has no negative mass, so that no infinity is made.
-inline bool isHighRisk(float ratio, float trainCase, float trainCtrl) {
-    return ratio >= trainCase / (hasNoNegativeMass(trainCtrl) ? -1.0f : trainCtrl);
-}
-
-// The scores of one combination summed in single precision per partition,
-// side (case: score at or above 0, control: below) and genotype cell, in
-// blocks of cells laid out as CellIndexer indexes them.
+// The scores of one combination summed in single precision per genotype
+// cell, side (case: score at or above 0, control: below) and partition.
+// Each cell holds the row of its cases' sums then the row of its controls'
+// sums, one sum per partition, rows padded to whole lanes of 4, so that the
+// labels of all partitions are found together, one lane per partition. The
+// C = 3^dim genotype cells are followed by C + 1 spare cells: a position
+// missing a genotype lands there, never in a genotype cell.
 class CellSums {
 public:
+    static constexpr std::uint32_t lanes = 4;
+
     CellSums(std::uint32_t numPartitions, std::uint32_t dim);
 
-    void clear();
-    // Adds the score of every position to the cell that cells gives it, in
-    // position order: the pass over the subjects of a combination.
-    void addScores(const CellIndexer& cells, const float* scores, std::size_t numPositions) {
-        float* table = sums_.data();
-        const std::size_t* prefix = cells.prefix();
-        const std::uint8_t* lastCodes = cells.lastCodes();
-        const std::size_t lastWeight = cells.lastWeight();
-        for (std::size_t i = 0; i < numPositions; ++i) {
-            table[prefix[i] + lastWeight * lastCodes[i]] += scores[i];
-        }
+    static std::uint32_t numCells(std::uint32_t dim);
+
+    std::size_t numCells() const { return numCells_; }
+    // Between the same side and partition of consecutive cells.
+    std::uint32_t cellStride() const { return 2 * rowLength_; }
+    // Where the sums of a partition's side begin in the first cell.
+    std::uint32_t rowStart(std::uint32_t partition, bool isControl) const {
+        return partition + (isControl ? rowLength_ : 0);
     }
+    std::uint32_t controlOffset() const { return rowLength_; }
+
+    void clear();
     float* table() { return sums_.data(); }
-    // Where the cells of a partition's cases begin in the table; its
-    // controls' cells follow sideStride() further on.
-    std::size_t blockStart(std::uint32_t partition) const { return 2 * blockSize_ * partition; }
-    std::size_t sideStride() const { return blockSize_; }
 
     // The score mass that the cell labels of training set p classify
     // correctly, for every p.
@@ -84,11 +72,11 @@ private:
     float ratioIfConsulted_(LazyScoreRatio& ratio) const;
 
     std::uint32_t numPartitions_;
+    std::uint32_t rowLength_;
     std::size_t numCells_;
-    std::size_t blockSize_;
     std::vector<float> sums_;
-    std::vector<float> caseTotals_;
-    std::vector<float> ctrlTotals_;
+    // Per genotype cell, the total of the cases then of the controls.
+    std::vector<float> totals_;
 };
 
 } // namespace Vorq

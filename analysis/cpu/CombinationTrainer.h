@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,23 +16,40 @@ namespace Vorq {
 
 // The training values of the combinations of one dimension: for each
 // training set, the score mass that the cell labels of the set classify
-// correctly.
+// correctly. Combinations that share their first dim - 1 SNPs are summed in
+// one pass over the subjects, up to maxGroup of them.
 class CombinationTrainer {
 public:
+    static constexpr std::size_t maxGroup = 4;
+
     CombinationTrainer(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
                        std::uint32_t numPartitions, std::uint32_t dim);
 
-    // One value per training set; valid until the next call.
-    const float* trainingValues(const std::uint32_t* combination);
+    // Sums the scores of count (1 to maxGroup) combinations of dim SNP
+    // indices each, one after the other, that share their first dim - 1.
+    void sumScores(const std::uint32_t* combinations, std::size_t count);
+    // The values of the k-th combination summed, one per training set;
+    // valid until the next call.
+    const float* trainingValues(std::size_t k);
 
 private:
-    std::size_t numSubjects_;
-    CellSums sums_;
+    template <class Code>
+    void sumScores_(std::vector<Code>& codes, const std::uint32_t* combinations, std::size_t count);
+
+    std::uint32_t dim_;
+    std::size_t numPositions_;
+    std::size_t paddedPositions_;
+    std::vector<CellSums> sums_;
     // The scores in the subject order.
     boost::shared_array<float> scores_;
     CellIndexer cells_;
     LazyScoreRatio ratio_;
     std::vector<float> values_;
+    // The decoded last codes of each combination summed, in the narrowest
+    // type that holds them: fewer bytes to read per subject.
+    std::vector<std::uint8_t> narrowCodes_;
+    std::vector<std::uint16_t> mediumCodes_;
+    std::vector<std::uint32_t> wideCodes_;
 };
 
 } // namespace Vorq

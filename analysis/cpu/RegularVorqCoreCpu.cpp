@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "CandidateTester.h"
-#include "CombinationTrainer.h"
 #include "analysis/core/RandomShuffle.h"
-#include "analysis/core/SelectedList.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -51,18 +49,38 @@ CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
     const std::uint32_t dim = generator.dim();
     CombinationTrainer trainer(*data_, orderedGenotype_(), numPartitions_, dim);
     std::vector<SelectedList> lists(numPartitions_, SelectedList(numSelEachTrain_, dim));
+    CombinationGroup group(dim, CombinationTrainer::maxGroup);
     while (generator.next()) {
         const std::uint32_t* combination = generator.combination();
         if (data_->snpsTooClose(combination, dim, shortestSnpDist_)) {
             continue;
         }
-        const float* values = trainer.trainingValues(combination);
+        if (!group.accepts(combination)) {
+            trainGroup_(trainer, group, lists);
+        }
+        group.add(combination);
+    }
+    trainGroup_(trainer, group, lists);
+    return calcCvcMap(lists);
+}
+
+// The combinations are offered and counted in the order they were met, each
+// once its labels are known, so a failure comes after the same ones as in
+// one pass per combination.
+void RegularVorqCoreCpu::trainGroup_(CombinationTrainer& trainer, CombinationGroup& group,
+                                     std::vector<SelectedList>& lists) {
+    if (group.empty()) {
+        return;
+    }
+    trainer.sumScores(group.combinations(), group.size());
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        const float* values = trainer.trainingValues(k);
         for (std::uint32_t p = 0; p < numPartitions_; ++p) {
-            lists[p].offer(combination, values[p]);
+            lists[p].offer(group.combination(k), values[p]);
         }
         trainingProgress_->advance(1);
     }
-    return calcCvcMap(lists);
+    group.clear();
 }
 
 std::vector<TestResult> RegularVorqCoreCpu::test(const std::vector<SnpCombination>& candidates) {

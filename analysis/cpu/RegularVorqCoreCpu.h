@@ -1,8 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "CombinationGroup.h"
+#include "CombinationTrainer.h"
 #include "SubjectOrderedGenotype.h"
+#include "analysis/core/SelectedList.h"
 #include "analysis/core/RegularVorqCore.h"
 
 namespace Gwas {
@@ -20,6 +24,8 @@ private:
     // (the driver gives a new bundle for other data) and reused by every
     // dimension scanned on it.
     const SubjectOrderedGenotype& orderedGenotype_();
+    // Trains the combinations of the group and empties it.
+    void trainGroup_(CombinationTrainer& trainer, CombinationGroup& group, std::vector<SelectedList>& lists);
 
     boost::shared_ptr<ComputeCoreData> laidOutData_;
     std::unique_ptr<SubjectOrderedGenotype> laidOutGenotype_;

@@ -13,6 +13,7 @@
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/core/HostRandom.h"
 #include "analysis/cpu/CandidateTester.h"
+#include "analysis/cpu/CombinationGroup.h"
 #include "analysis/cpu/CombinationTrainer.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "analysis/cpu/SubjectOrderedGenotype.h"
@@ -127,15 +128,32 @@ protected:
     const Gwas::Vorq::SubjectOrderedGenotype genotype;
 };
 
+// Combinations are summed in groups that share their first dim - 1 SNPs, as
+// training gathers them; each must get the values of a pass of its own.
 TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
     Gwas::Vorq::CombinationTrainer trainer(*scan.bundle, genotype, c.numPartitions, c.dim);
+    Gwas::Vorq::CombinationGroup group(c.dim, Gwas::Vorq::CombinationTrainer::maxGroup);
     Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, c.numSnps);
-    while (generator.next()) {
-        const SnpCombination combination(generator.combination(), generator.combination() + c.dim);
-        const float* values = trainer.trainingValues(generator.combination());
-        const std::vector<float> expected = ReferenceCore::trainingValues(*scan.bundle, combination, c.numPartitions);
-        for (std::uint32_t p = 0; p < c.numPartitions; ++p) {
-            ASSERT_EQ(bitsOf(values[p]), bitsOf(expected[p])) << "training set " << p;
+    bool more = true;
+    while (more) {
+        more = generator.next();
+        if (more && group.accepts(generator.combination())) {
+            group.add(generator.combination());
+            continue;
+        }
+        trainer.sumScores(group.combinations(), group.size());
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const SnpCombination combination(group.combination(k), group.combination(k) + c.dim);
+            const float* values = trainer.trainingValues(k);
+            const std::vector<float> expected =
+                ReferenceCore::trainingValues(*scan.bundle, combination, c.numPartitions);
+            for (std::uint32_t p = 0; p < c.numPartitions; ++p) {
+                ASSERT_EQ(bitsOf(values[p]), bitsOf(expected[p])) << "training set " << p;
+            }
+        }
+        group.clear();
+        if (more) {
+            group.add(generator.combination());
         }
     }
 }
@@ -199,7 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                        ScoreKind::CenteredBinary, 15},
         CrossCheckCase{"NonNegativeScores", 21, 8, 30, 5, 2, 2, false, 0, 5, ScoreKind::NonNegative, 20},
         CrossCheckCase{"SinglesNearThreshold", 22, 10, 60, 3, 1, 2, false, 0, 5, ScoreKind::NearThreshold, 30},
-        CrossCheckCase{"PairsNearThreshold", 23, 8, 50, 4, 2, 1, false, 0, 5, ScoreKind::NearThreshold, 30}),
+        CrossCheckCase{"PairsNearThreshold", 23, 8, 50, 4, 2, 1, false, 0, 5, ScoreKind::NearThreshold, 30},
+        // Several groups of 64 subjects and a part of one; partitions
+        // filling more than one lane group of 4 and a part of one.
+        CrossCheckCase{"PairsManySubjectsThirteenPartitions", 24, 11, 203, 13, 2, 2, false, 0, 5, ScoreKind::Spread,
+                       20},
+        // Codes wider than a byte: triples with 20 partitions, quadruples.
+        CrossCheckCase{"TriplesTwentyPartitions", 25, 8, 150, 20, 3, 2, false, 0, 5, ScoreKind::CenteredBinary, 15},
+        CrossCheckCase{"Quadruples", 26, 7, 90, 3, 4, 2, false, 0, 10, ScoreKind::Spread, 15}),
     [](const ::testing::TestParamInfo<CrossCheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {

@@ -152,7 +152,8 @@ TEST_P(KernelParityTest, TrainingValuesAreTheCpuCores) {
             }
             ASSERT_EQ(expectedCount, entries.size()) << "slot " << slot << " partition " << p;
             for (std::size_t i = 0; i < entries.size(); ++i) {
-                const float cpu = trainer.trainingValues(entries[i].snps.data())[p];
+                trainer.sumScores(entries[i].snps.data(), 1);
+                const float cpu = trainer.trainingValues(0)[p];
                 EXPECT_EQ(bitsOf(cpu), bitsOf(entries[i].value)) << "slot " << slot << " partition " << p;
                 if (i > 0) {
                     EXPECT_GE(entries[i - 1].value, entries[i].value);

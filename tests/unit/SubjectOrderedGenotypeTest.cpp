@@ -1,0 +1,87 @@
+// The two-bit copy of the genotype in the subject order, decoded one SNP at
+// a time and four at once, in every code width, against the packed matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ScanTestData.h"
+#include "analysis/cpu/Lanes.h"
+#include "analysis/cpu/SubjectOrderedGenotype.h"
+
+namespace {
+
+class SubjectOrderedGenotypeTest : public ::testing::Test {
+protected:
+    // 131 subjects: two whole groups of 64 positions and a part of one.
+    SubjectOrderedGenotypeTest() : random(5), data(randomCodes(), std::vector<float>(numSubjects, 1.0f)) {
+        for (std::uint32_t i = 0; i < numSubjects; ++i) {
+            order.push_back((i * 37) % numSubjects);
+        }
+    }
+
+    std::vector<std::vector<int>> randomCodes() {
+        std::vector<std::vector<int>> codes(numSnps, std::vector<int>(numSubjects));
+        for (std::vector<int>& snp : codes) {
+            for (int& code : snp) {
+                code = static_cast<int>(random.next(4));
+            }
+        }
+        return codes;
+    }
+
+    template <class T>
+    void expectDecodedFour(T weight) {
+        const Gwas::Vorq::SubjectOrderedGenotype genotype(*data.genotype, order.data(), numSubjects);
+        const std::uint32_t snps[4] = {4, 0, 2, 2};
+        std::vector<T> four(4 * genotype.paddedPositions());
+        genotype.decodeFour(snps, weight, four.data());
+        std::vector<T> one(genotype.paddedPositions());
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            genotype.decode(snps[k], weight, one.data());
+            for (std::uint32_t i = 0; i < numSubjects; ++i) {
+                const T expected = static_cast<T>(data.genotype->code(order[i], snps[k]) * weight);
+                ASSERT_EQ(one[i], expected) << "SNP " << snps[k] << ", position " << i;
+                ASSERT_EQ(four[4 * i + k], expected) << "SNP " << snps[k] << ", position " << i;
+            }
+        }
+    }
+
+    static constexpr std::uint32_t numSnps = 5;
+    static constexpr std::uint32_t numSubjects = 131;
+    TestRandom random;
+    ScanTestData data;
+    std::vector<std::uint32_t> order;
+};
+
+TEST_F(SubjectOrderedGenotypeTest, DecodesOneByteCodes) {
+    expectDecodedFour<std::uint8_t>(85);
+}
+
+TEST_F(SubjectOrderedGenotypeTest, DecodesTwoByteCodes) {
+    expectDecodedFour<std::uint16_t>(21845);
+}
+
+TEST_F(SubjectOrderedGenotypeTest, DecodesFourByteCodes) {
+    expectDecodedFour<std::uint32_t>(1431655765);
+}
+
+// The single-precision bound stands for the double-precision comparison at
+// and around the thresholds the labels use.
+TEST(LargestFloatNotAbove, ComparesFloatsAsTheDoubleBoundDoes) {
+    for (const double bound : {-1e-6, 1e-6, 0.1, -0.5}) {
+        const float nearest = static_cast<float>(bound);
+        float x = nearest;
+        for (int step = 0; step < 4; ++step) {
+            x = std::nextafter(x, -1.0f);
+        }
+        for (int step = 0; step < 8; ++step) {
+            EXPECT_EQ(static_cast<double>(x) > bound, x > Gwas::Vorq::largestFloatNotAbove(bound))
+                << x << " against " << bound;
+            x = std::nextafter(x, 1.0f);
+        }
+    }
+}
+
+} // namespace
