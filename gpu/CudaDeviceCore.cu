@@ -1,10 +1,16 @@
 // The device unit of the GPU back end: the device variables, their
 // publishing, the kernels and their launch functions. nvcc compiles it for
 // the GPUs; g++ compiles it as C++ for the emulated machine.
+//
+// With VORQ_HOST_SEEDED_PERMUTATION defined, the permutation test runs on a
+// generator per thread slot seeded by the host (nextRandNums) instead of the
+// device random library (randStates and its set-up kernel).
 #include "gpu/CudaDeviceCore.h"
 
 #include <cuda_runtime.h>
+#ifndef VORQ_HOST_SEEDED_PERMUTATION
 #include <curand_kernel.h>
+#endif
 
 #include "gpu/KernelLaunch.h"
 #include "gpu/SelListMerge.h"
@@ -48,7 +54,11 @@ __constant__ unsigned int* selEachTrainNumSelected;
 __constant__ unsigned int numSelEachTrainSetByUser;
 __constant__ bool isPairwise;
 __constant__ unsigned int* shuffleMap;
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+__device__ unsigned int* nextRandNums;
+#else
 __device__ curandStateXORWOW* randStates;
+#endif
 __device__ float* shuffledScores;
 __constant__ unsigned long long shuffledScoresPitch;
 __device__ float* obsTestAccuracySums;
@@ -77,7 +87,13 @@ const VariableSymbol variableSymbols[] = {
     VORQ_SYMBOL(selEachTrainSnpCombinationsSliceLen), VORQ_SYMBOL(selEachTrainSnpCombinationsBoxLen),
     VORQ_SYMBOL(selEachTrainSumAbsTrueScores), VORQ_SYMBOL(selEachTrainSumAbsTrueScoresSliceLen),
     VORQ_SYMBOL(selEachTrainNumSelected), VORQ_SYMBOL(numSelEachTrainSetByUser), VORQ_SYMBOL(isPairwise),
-    VORQ_SYMBOL(shuffleMap), VORQ_SYMBOL(randStates), VORQ_SYMBOL(shuffledScores),
+    VORQ_SYMBOL(shuffleMap),
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    VORQ_SYMBOL(nextRandNums),
+#else
+    VORQ_SYMBOL(randStates),
+#endif
+    VORQ_SYMBOL(shuffledScores),
     VORQ_SYMBOL(shuffledScoresPitch), VORQ_SYMBOL(obsTestAccuracySums), VORQ_SYMBOL(isExtremes)};
 
 #undef VORQ_SYMBOL
@@ -115,7 +131,12 @@ cudaError_t publish(Variable variable, const void* value, std::size_t bytes) {
 #include "gpu/kernels/CellSums.cuh"
 #include "gpu/kernels/TrainKernel.cuh"
 #include "gpu/kernels/TestAccuracyKernel.cuh"
+#include "gpu/kernels/Shuffles.cuh"
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+#include "gpu/kernels/HostSeededPermutationKernel.cuh"
+#else
 #include "gpu/kernels/PermutationKernel.cuh"
+#endif
 
 namespace Gwas {
 namespace Vorq {
@@ -128,6 +149,14 @@ void launchCalcObsTestAccuracySumsKernel(unsigned int numBlocks, unsigned int nu
     launchKernel(numBlocks, numThreads, CudaDeviceCore::calcObsTestAccuracySumsKernel, n);
 }
 
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+
+void launchShuffleAndTestIsExtremesKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n) {
+    launchKernel(numBlocks, numThreads, CudaDeviceCore::shuffleAndTestIsExtremesKernel, n);
+}
+
+#else
+
 void launchPermutationTestKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n) {
     launchKernel(numBlocks, numThreads, CudaDeviceCore::permutationTestKernel, n);
 }
@@ -136,6 +165,8 @@ void launchInitRandStatesKernel(unsigned int numBlocks, unsigned int numThreads,
                                 const unsigned long long* subsequences, const unsigned long long* offsets) {
     launchKernel(numBlocks, numThreads, CudaDeviceCore::initRandStatesKernel, seeds, subsequences, offsets);
 }
+
+#endif
 
 } // namespace Vorq
 } // namespace Gwas

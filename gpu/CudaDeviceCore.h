@@ -5,7 +5,9 @@
 
 // The host-callable face of the device unit (CudaDeviceCore.cu): plain C++,
 // so that g++ compiles every caller whether the unit comes from nvcc or runs
-// on the emulated machine.
+// on the emulated machine. VORQ_HOST_SEEDED_PERMUTATION selects the build
+// whose permutation test runs on host-seeded generators (nextRandNums in the
+// place of randStates, its own permutation kernel, no generator set-up).
 namespace Gwas {
 namespace Vorq {
 namespace CudaDeviceCore {
@@ -19,8 +21,13 @@ enum class Variable {
     sumCtrlScoresEachGenotypeTest, sumCtrlScoresEachGenotypeTestSliceLen, numThreadsTotal, chrs, bps,
     shortestSnpDist, numCases, numCtrls, selEachTrainSnpCombinations, selEachTrainSnpCombinationsSliceLen,
     selEachTrainSnpCombinationsBoxLen, selEachTrainSumAbsTrueScores, selEachTrainSumAbsTrueScoresSliceLen,
-    selEachTrainNumSelected, numSelEachTrainSetByUser, isPairwise, shuffleMap, randStates, shuffledScores,
-    shuffledScoresPitch, obsTestAccuracySums, isExtremes };
+    selEachTrainNumSelected, numSelEachTrainSetByUser, isPairwise, shuffleMap,
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    nextRandNums,
+#else
+    randStates,
+#endif
+    shuffledScores, shuffledScoresPitch, obsTestAccuracySums, isExtremes };
 
 // Copies `bytes` from host memory at `value` into `variable` on the current
 // GPU (host to device). A size other than the variable's is
@@ -33,9 +40,13 @@ cudaError_t publish(Variable variable, const void* value, std::size_t bytes);
 // cudaGetLastError() after each.
 void launchRegularVorqTrainKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
 void launchCalcObsTestAccuracySumsKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+void launchShuffleAndTestIsExtremesKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
+#else
 void launchPermutationTestKernel(unsigned int numBlocks, unsigned int numThreads, unsigned long long n);
 void launchInitRandStatesKernel(unsigned int numBlocks, unsigned int numThreads, const unsigned long long* seeds,
                                 const unsigned long long* subsequences, const unsigned long long* offsets);
+#endif
 
 } // namespace Vorq
 } // namespace Gwas

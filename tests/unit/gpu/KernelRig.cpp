@@ -2,20 +2,28 @@
 
 #include <cuda_runtime_api.h>
 
-#include <curand_kernel.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-namespace {
-
 using Gwas::Vorq::CudaDeviceCore::Variable;
 using Gwas::Vorq::CudaDeviceCore::publish;
 
-void check(cudaError_t result, const char* what) {
+void KernelRig::check(cudaError_t result, const char* what) {
     if (result != cudaSuccess) {
         throw std::runtime_error(std::string(what) + ": " + cudaGetErrorString(result));
+    }
+}
+
+namespace {
+
+// Scores without both signs have no ratio; the tests that use them reach no
+// cell that asks for it.
+float ratioOf(const Gwas::Vorq::Score& score) {
+    try {
+        return score.ratio();
+    } catch (const Gwas::Vorq::ScoresLackPolymorphismException&) {
+        return 0.0f;
     }
 }
 
@@ -52,16 +60,6 @@ KernelRig::~KernelRig() {
 }
 
 template <typename T>
-T* KernelRig::deviceArray(Variable variable, std::size_t count) {
-    void* block = nullptr;
-    check(cudaMalloc(&block, count * sizeof(T)), "cudaMalloc");
-    deviceBlocks_.push_back(block);
-    T* pointer = static_cast<T*>(block);
-    check(publish(variable, &pointer, sizeof pointer), "publish");
-    return pointer;
-}
-
-template <typename T>
 T* KernelRig::hostArray(Variable variable, std::size_t count) {
     void* block = nullptr;
     check(cudaHostAlloc(&block, count * sizeof(T), cudaHostAllocMapped), "cudaHostAlloc");
@@ -77,17 +75,10 @@ void KernelRig::publishValue(Variable variable, T value) {
     check(publish(variable, &value, sizeof value), "publish");
 }
 
-template <typename T>
-std::vector<T> KernelRig::copyBack(const T* devicePointer, std::size_t count) {
-    std::vector<T> values(count);
-    check(cudaMemcpy(values.data(), devicePointer, count * sizeof(T), cudaMemcpyDeviceToHost), "cudaMemcpy");
-    return values;
-}
-
 void KernelRig::setUpCommon(const ScanTestData& data) {
     const unsigned int numGenotypes = power3(setup_.dim);
     const unsigned long long nt = numThreadsTotal_;
-    publishValue(Variable::scoreRatio, data.score->ratio());
+    publishValue(Variable::scoreRatio, ratioOf(*data.score));
     publishValue(Variable::numSubjects, numSubjects_);
     publishValue(Variable::numSnps, data.genotype->numSnps());
     publishValue(Variable::scanDim, setup_.dim);
@@ -173,7 +164,7 @@ void KernelRig::setUpTesting(const ScanTestData& data, const std::vector<unsigne
     const unsigned long long nt = numThreadsTotal_;
     publishValue(Variable::shuffledScoresPitch, static_cast<unsigned long long>(numSubjects_) * sizeof(float));
     shuffledScores_ = deviceArray<float>(Variable::shuffledScores, numSubjects_ * nt);
-    deviceArray<curandStateXORWOW>(Variable::randStates, nt);
+    allocateGenerators();
     obsSums_ = hostArray<float>(Variable::obsTestAccuracySums, nt);
     isExtremes_ = hostArray<unsigned char>(Variable::isExtremes, nt);
 }
@@ -225,28 +216,10 @@ std::vector<float> KernelRig::observedSums(const Batch& batch) {
     return std::vector<float>(obsSums_, obsSums_ + batch.size());
 }
 
-void KernelRig::initRandStates(const std::vector<unsigned long long>& seeds) {
-    const unsigned long long nt = numThreadsTotal_;
-    unsigned long long* arrays = nullptr;
-    check(cudaMalloc(reinterpret_cast<void**>(&arrays), 3 * nt * sizeof(unsigned long long)), "seeds");
-    std::vector<unsigned long long> values(3 * nt, 0);
-    std::copy(seeds.begin(), seeds.end(), values.begin());
-    for (unsigned long long slot = 0; slot < nt; ++slot) {
-        values[nt + slot] = slot;
-    }
-    check(cudaMemcpy(arrays, values.data(), values.size() * sizeof(unsigned long long), cudaMemcpyHostToDevice),
-          "seeds");
-    Gwas::Vorq::launchInitRandStatesKernel(setup_.numBlocks, setup_.numThreads, arrays, arrays + nt,
-                                           arrays + 2 * nt);
-    check(cudaGetLastError(), "launch");
-    check(cudaDeviceSynchronize(), "wait");
-    check(cudaFree(arrays), "free");
-}
-
 std::vector<unsigned char> KernelRig::permute(const Batch& batch, const std::vector<float>& observed) {
     stage(batch);
     std::copy(observed.begin(), observed.end(), obsSums_);
-    Gwas::Vorq::launchPermutationTestKernel(setup_.numBlocks, setup_.numThreads, batch.size());
+    launchPermutation(batch.size());
     check(cudaGetLastError(), "launch");
     check(cudaDeviceSynchronize(), "wait");
     return std::vector<unsigned char>(isExtremes_, isExtremes_ + numThreadsTotal_);

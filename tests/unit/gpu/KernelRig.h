@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cuda_runtime_api.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -45,12 +47,21 @@ public:
     float spareValue(unsigned long long slot, unsigned int partition);
 
     std::vector<float> observedSums(const Batch& batch);
+    // One seed per slot: the device random library's seed with the slot as
+    // its subsequence, or the host-seeded generator's first value.
     void initRandStates(const std::vector<unsigned long long>& seeds);
     // Flags of the batch's tasks against the observed sums given per task.
     std::vector<unsigned char> permute(const Batch& batch, const std::vector<float>& observed);
     std::vector<float> shuffledRow(unsigned long long slot);
+    // The generator value of every slot (host-seeded build only).
+    std::vector<unsigned int> generatorValues();
 
 private:
+    // Defined once per build of the device unit.
+    void allocateGenerators();
+    void launchPermutation(unsigned long long n);
+
+    static void check(cudaError_t result, const char* what);
     template <typename T>
     T* deviceArray(Gwas::Vorq::CudaDeviceCore::Variable variable, std::size_t count);
     template <typename T>
@@ -77,4 +88,22 @@ private:
     float* obsSums_ = nullptr;
     unsigned char* isExtremes_ = nullptr;
     float* shuffledScores_ = nullptr;
+    unsigned int* nextRandNums_ = nullptr;
 };
+
+template <typename T>
+T* KernelRig::deviceArray(Gwas::Vorq::CudaDeviceCore::Variable variable, std::size_t count) {
+    void* block = nullptr;
+    check(cudaMalloc(&block, count * sizeof(T)), "cudaMalloc");
+    deviceBlocks_.push_back(block);
+    T* pointer = static_cast<T*>(block);
+    check(Gwas::Vorq::CudaDeviceCore::publish(variable, &pointer, sizeof pointer), "publish");
+    return pointer;
+}
+
+template <typename T>
+std::vector<T> KernelRig::copyBack(const T* devicePointer, std::size_t count) {
+    std::vector<T> values(count);
+    check(cudaMemcpy(values.data(), devicePointer, count * sizeof(T), cudaMemcpyDeviceToHost), "cudaMemcpy");
+    return values;
+}
