@@ -1,9 +1,12 @@
 #include "CompletedOutputFile.h"
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +19,7 @@ namespace {
 
 const char* const temporarySuffix = ".incomplete-XXXXXX";
 
-bool sameFile(const struct stat& a, const struct stat& b) {
+bool sameInode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -25,8 +28,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // cut the console's lines off from it.
 bool isStandardStream(const struct stat& file) {
     struct stat stream;
-    return (::fstat(STDOUT_FILENO, &stream) == 0 && sameFile(file, stream)) ||
-           (::fstat(STDERR_FILENO, &stream) == 0 && sameFile(file, stream));
+    return (::fstat(STDOUT_FILENO, &stream) == 0 && sameInode(file, stream)) ||
+           (::fstat(STDERR_FILENO, &stream) == 0 && sameInode(file, stream));
 }
 
 // The permissions that creating the file would give it.
@@ -34,6 +37,47 @@ mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The temporary file being written, which a signal that ends the run (an
+// interrupt, a kill, a hang-up) removes too. It is kept in static storage,
+// since a signal handler may only make calls that are safe there.
+char pendingTemporary[PATH_MAX + 32];
+volatile std::sig_atomic_t temporaryPending = 0;
+
+void removePendingTemporaryAndEnd(int signalNumber) {
+    if (temporaryPending) {
+        ::unlink(pendingTemporary);
+    }
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+// Signals that end the run by default; a signal ignored from the start (as
+// nohup ignores hang-ups) stays ignored.
+void removeTemporaryOnSignals() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current;
+        if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction removing = {};
+            removing.sa_handler = removePendingTemporaryAndEnd;
+            sigemptyset(&removing.sa_mask);
+            ::sigaction(signalNumber, &removing, nullptr);
+        }
+    }
+}
+
+void setPendingTemporary(const std::string& name) {
+    temporaryPending = 0;
+    if (name.size() < sizeof pendingTemporary) {
+        pendingTemporary[name.copy(pendingTemporary, name.size())] = '\0';
+        temporaryPending = 1;
+    }
 }
 
 } // namespace
@@ -60,6 +104,7 @@ CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file) {
 CompletedOutputFile::Temporary::~Temporary() {
     if (!name.empty()) {
         std::remove(name.c_str());
+        temporaryPending = 0;
     }
 }
 
@@ -70,6 +115,7 @@ void CompletedOutputFile::complete() {
             throwFileNotWritten(file_);
         }
         temporary_.name.clear();
+        temporaryPending = 0;
     }
 }
 
@@ -82,6 +128,8 @@ void CompletedOutputFile::createTemporary_(mode_t mode) {
         throwFileNotCreated(file_);
     }
     temporary_.name = name.data();
+    removeTemporaryOnSignals();
+    setPendingTemporary(temporary_.name);
     const bool modeSet = ::fchmod(descriptor, mode) == 0;
     if (::close(descriptor) != 0 || !modeSet) {
         throwFileNotCreated(file_);

@@ -13,7 +13,9 @@ namespace Filter {
 
 // An output file that appears under its name only once it is complete, so
 // that a run stopped part way (a failure, a signal, the out-of-memory killer)
-// never leaves a cut file that reads as a whole one. A regular file, or a name
+// never leaves a cut file that reads as a whole one. The temporary file goes
+// when the run fails or is ended by an interrupt, a termination or a hang-up
+// signal (a kill that cannot be caught leaves it, under its telling name). A regular file, or a name
 // not taken yet, is written under a temporary name in the same folder and
 // renamed when written and closed; a name that is a link keeps it, the file
 // being completed beside the link's target and renamed onto it. A file that

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -38,6 +39,19 @@ TEST(CompletedOutputFile, AFileNeverCompletedLeavesNothingBehind) {
         CompletedOutputFile file(Gwas::FileRole{dir.path("out.txt"), "genotype"});
         file.stream() << "cut sh";
     }
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+}
+
+TEST(CompletedOutputFileDeathTest, ASignalThatEndsTheRunTakesTheTemporaryFileWithIt) {
+    TestFiles dir;
+    EXPECT_EXIT(
+        {
+            CompletedOutputFile file(Gwas::FileRole{dir.path("out.txt"), "genotype"});
+            file.stream() << "cut sh";
+            file.stream().flush();
+            std::raise(SIGTERM);
+        },
+        testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(namesIn(dir), std::set<std::string>{});
 }
 
