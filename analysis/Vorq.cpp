@@ -153,6 +153,7 @@ void checkProgramOptionsByData() {
 int main(int argc, char** argv) {
     return Gwas::runGuarded([&]() {
         std::set_new_handler(throwNoHostMemoryException);
+        Gwas::keepDiagnosticFileOffCommandLine(argc, argv);
         initProgramOptions(argc, argv);
         Gwas::keepDiagnosticFileOffInputs(givenInputFiles());
         seedRandomNumberGenerator();

@@ -24,8 +24,18 @@ bool isRunInput(const std::string& name) {
 
 } // namespace
 
+void keepDiagnosticFileOffCommandLine(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        runInputs().push_back(word);
+        const std::size_t equals = word.find('=');
+        if (word.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            runInputs().push_back(word.substr(equals + 1));
+        }
+    }
+}
+
 void keepDiagnosticFileOffInputs(const std::vector<FileRole>& inputs) {
-    runInputs().clear();
     for (const FileRole& input : inputs) {
         runInputs().push_back(input.name);
     }

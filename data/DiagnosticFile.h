@@ -7,8 +7,11 @@
 
 namespace Gwas {
 
-// Names the run's input files, once the command line is read: the failure
-// report must never write its details over one of them.
+// Files that the failure report must never write its details over. From the
+// start of a run, every word of the command line (and the value of a
+// "--name=value" word): a command line that cannot be parsed may still name
+// an input file. Once it is parsed, the input files that it gives.
+void keepDiagnosticFileOffCommandLine(int argc, const char* const* argv);
 void keepDiagnosticFileOffInputs(const std::vector<FileRole>& inputs);
 
 // Writes the technical details of a failure into diagnostic.txt in the

@@ -155,6 +155,7 @@ void writeOutputs(const Gwas::Data& data, const po::variables_map& options) {
 
 int main(int argc, char** argv) {
     return Gwas::runGuarded([&]() {
+        Gwas::keepDiagnosticFileOffCommandLine(argc, argv);
         const po::variables_map options = Gwas::Filter::parseProgramOptions(argc, argv);
         Gwas::keepDiagnosticFileOffInputs(givenInputFiles(options));
         refuseOverwritingOutputs(options);
