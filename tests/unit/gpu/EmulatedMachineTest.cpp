@@ -5,6 +5,7 @@
 
 #include <cuda_runtime_api.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -230,6 +231,8 @@ TEST_F(EmulatedMachineTest, DeferredKernelsRunAtTheirDevicesNextWait) {
     configureMachine("devices=2,deferred=1");
     unsigned int* mapped = nullptr;
     cudaHostAlloc(reinterpret_cast<void**>(&mapped), 4 * sizeof(unsigned int), cudaHostAllocMapped);
+    // Page-locked memory starts undefined, as on a real GPU.
+    std::fill_n(mapped, 4, 0u);
     EmulatedCuda::launchKernel(1, 4, writeSlotKernel, mapped);
     EXPECT_EQ(1u, EmulatedCuda::pendingKernels(0));
 
