@@ -9,6 +9,10 @@
 using Gwas::Vorq::CudaDeviceCore::Variable;
 using Gwas::Vorq::CudaDeviceCore::publish;
 
+void KernelRig::selectDevice() {
+    check(cudaSetDevice(device_), "cudaSetDevice");
+}
+
 void KernelRig::check(cudaError_t result, const char* what) {
     if (result != cudaSuccess) {
         throw std::runtime_error(std::string(what) + ": " + cudaGetErrorString(result));
@@ -41,6 +45,7 @@ KernelRig::KernelRig(const ScanTestData& data, const std::vector<unsigned int>& 
                      Kind kind)
     : setup_(setup), numSubjects_(static_cast<unsigned int>(order.size())),
       numThreadsTotal_(static_cast<unsigned long long>(setup.numBlocks) * setup.numThreads) {
+    check(cudaGetDevice(&device_), "cudaGetDevice");
     check(cudaDeviceReset(), "reset");
     setUpCommon(data);
     if (kind == Kind::training) {
@@ -51,6 +56,7 @@ KernelRig::KernelRig(const ScanTestData& data, const std::vector<unsigned int>& 
 }
 
 KernelRig::~KernelRig() {
+    cudaSetDevice(device_);
     for (void* block : deviceBlocks_) {
         cudaFree(block);
     }
@@ -176,6 +182,7 @@ void KernelRig::stage(const Batch& batch) {
 }
 
 void KernelRig::train(const Batch& batch) {
+    selectDevice();
     stage(batch);
     Gwas::Vorq::launchRegularVorqTrainKernel(setup_.numBlocks, setup_.numThreads, batch.size());
     check(cudaGetLastError(), "launch");
@@ -183,6 +190,7 @@ void KernelRig::train(const Batch& batch) {
 }
 
 std::vector<ListEntry> KernelRig::list(unsigned long long slot, unsigned int partition) {
+    selectDevice();
     const unsigned long long nt = numThreadsTotal_;
     const unsigned int k = setup_.numSelEachTrain;
     const std::vector<unsigned int> counts = copyBack(selCounts_, setup_.numPartitions * nt);
@@ -202,6 +210,7 @@ std::vector<ListEntry> KernelRig::list(unsigned long long slot, unsigned int par
 }
 
 float KernelRig::spareValue(unsigned long long slot, unsigned int partition) {
+    selectDevice();
     const unsigned long long nt = numThreadsTotal_;
     const unsigned int k = setup_.numSelEachTrain;
     const std::vector<float> values = copyBack(selValues_, setup_.numPartitions * (k + 1) * nt);
@@ -209,6 +218,7 @@ float KernelRig::spareValue(unsigned long long slot, unsigned int partition) {
 }
 
 std::vector<float> KernelRig::observedSums(const Batch& batch) {
+    selectDevice();
     stage(batch);
     Gwas::Vorq::launchCalcObsTestAccuracySumsKernel(setup_.numBlocks, setup_.numThreads, batch.size());
     check(cudaGetLastError(), "launch");
@@ -217,6 +227,7 @@ std::vector<float> KernelRig::observedSums(const Batch& batch) {
 }
 
 std::vector<unsigned char> KernelRig::permute(const Batch& batch, const std::vector<float>& observed) {
+    selectDevice();
     stage(batch);
     std::copy(observed.begin(), observed.end(), obsSums_);
     launchPermutation(batch.size());
@@ -226,6 +237,7 @@ std::vector<unsigned char> KernelRig::permute(const Batch& batch, const std::vec
 }
 
 std::vector<float> KernelRig::shuffledRow(unsigned long long slot) {
+    selectDevice();
     const std::vector<float> all = copyBack(shuffledScores_, numSubjects_ * numThreadsTotal_);
     return std::vector<float>(all.begin() + static_cast<long>(slot * numSubjects_),
                               all.begin() + static_cast<long>((slot + 1) * numSubjects_));

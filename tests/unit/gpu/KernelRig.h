@@ -8,9 +8,10 @@
 #include "../ScanTestData.h"
 #include "gpu/CudaDeviceCore.h"
 
-// One emulated GPU set up by hand for the kernels, as a training or a testing
-// device: every device variable that the kernels read published, the arrays
-// allocated through the runtime. Batches are staged, launched and waited for.
+// One emulated GPU (the current one at construction) set up by hand for the
+// kernels, as a training or a testing device: every device variable that the
+// kernels read published, the arrays allocated through the runtime. Each call
+// makes that GPU current; batches are staged, launched and waited for.
 struct RigSetup {
     unsigned int numBlocks = 1;
     unsigned int numThreads = 4;
@@ -61,6 +62,7 @@ private:
     void allocateGenerators();
     void launchPermutation(unsigned long long n);
 
+    void selectDevice();
     static void check(cudaError_t result, const char* what);
     template <typename T>
     T* deviceArray(Gwas::Vorq::CudaDeviceCore::Variable variable, std::size_t count);
@@ -77,6 +79,7 @@ private:
     std::vector<T> copyBack(const T* devicePointer, std::size_t count);
 
     RigSetup setup_;
+    int device_ = 0;
     unsigned int numSubjects_;
     unsigned long long numThreadsTotal_;
     std::vector<void*> deviceBlocks_;

@@ -11,6 +11,7 @@ void KernelRig::allocateGenerators() {
 }
 
 void KernelRig::initRandStates(const std::vector<unsigned long long>& seeds) {
+    selectDevice();
     const unsigned long long nt = numThreadsTotal_;
     unsigned long long* arrays = nullptr;
     check(cudaMalloc(reinterpret_cast<void**>(&arrays), 3 * nt * sizeof(unsigned long long)), "seeds");

@@ -8,6 +8,7 @@ void KernelRig::allocateGenerators() {
 }
 
 void KernelRig::initRandStates(const std::vector<unsigned long long>& seeds) {
+    selectDevice();
     std::vector<unsigned int> values(numThreadsTotal_, 0);
     std::copy(seeds.begin(), seeds.end(), values.begin());
     check(cudaMemcpy(nextRandNums_, values.data(), values.size() * sizeof(unsigned int), cudaMemcpyHostToDevice),
@@ -19,5 +20,6 @@ void KernelRig::launchPermutation(unsigned long long n) {
 }
 
 std::vector<unsigned int> KernelRig::generatorValues() {
+    selectDevice();
     return copyBack(nextRandNums_, numThreadsTotal_);
 }

@@ -5,6 +5,7 @@
 // rate and flag as they should.
 #include <gtest/gtest.h>
 
+#include <cuda_runtime_api.h>
 #include <curand_kernel.h>
 
 #include <algorithm>
@@ -126,25 +127,16 @@ protected:
     }
 };
 
-// Each slot's list of every training set holds the combinations of that slot,
-// one per batch, with the CPU's training values, best first.
-TEST_P(KernelParityTest, TrainingValuesAreTheCpuCores) {
-    const ParityCase& c = GetParam();
-    RandomScan scan(c.seed, c.numSnps, c.numSubjects);
-    const Batch all = allCombinations(c.numSnps, c.dim);
-    RigSetup setup{c.geometry.numBlocks, c.geometry.numThreads, c.numPartitions, c.dim, 1, 0, false};
-    const std::vector<Batch> batches = inBatches(all, static_cast<unsigned long long>(setup.numBlocks) * setup.numThreads);
-    setup.numSelEachTrain = static_cast<unsigned int>(batches.size());
-    KernelRig rig(scan.data, scan.order, setup, KernelRig::Kind::training);
-    for (const Batch& batch : batches) {
-        rig.train(batch);
-    }
-
+// Each slot's list of every training set holds the combinations that the
+// slot met, one per batch, with the CPU's training values, best first.
+void expectCpuTrainingValues(KernelRig& rig, RandomScan& scan, const std::vector<Batch>& batches,
+                             unsigned int numPartitions, unsigned int dim) {
     auto bundle = scan.data.bundle(scan.order);
-    Gwas::Vorq::SubjectOrderedGenotype genotype(*scan.data.genotype, scan.order.data(), c.numSubjects);
-    Gwas::Vorq::CombinationTrainer trainer(*bundle, genotype, c.numPartitions, c.dim);
+    const auto numSubjects = static_cast<std::uint32_t>(scan.order.size());
+    Gwas::Vorq::SubjectOrderedGenotype genotype(*scan.data.genotype, scan.order.data(), numSubjects);
+    Gwas::Vorq::CombinationTrainer trainer(*bundle, genotype, numPartitions, dim);
     for (unsigned long long slot = 0; slot < rig.numThreadsTotal(); ++slot) {
-        for (unsigned int p = 0; p < c.numPartitions; ++p) {
+        for (unsigned int p = 0; p < numPartitions; ++p) {
             const std::vector<ListEntry> entries = rig.list(slot, p);
             std::size_t expectedCount = 0;
             for (const Batch& batch : batches) {
@@ -161,6 +153,20 @@ TEST_P(KernelParityTest, TrainingValuesAreTheCpuCores) {
             }
         }
     }
+}
+
+TEST_P(KernelParityTest, TrainingValuesAreTheCpuCores) {
+    const ParityCase& c = GetParam();
+    RandomScan scan(c.seed, c.numSnps, c.numSubjects);
+    RigSetup setup{c.geometry.numBlocks, c.geometry.numThreads, c.numPartitions, c.dim, 1, 0, false};
+    const std::vector<Batch> batches =
+        inBatches(allCombinations(c.numSnps, c.dim), static_cast<unsigned long long>(setup.numBlocks) * setup.numThreads);
+    setup.numSelEachTrain = static_cast<unsigned int>(batches.size());
+    KernelRig rig(scan.data, scan.order, setup, KernelRig::Kind::training);
+    for (const Batch& batch : batches) {
+        rig.train(batch);
+    }
+    expectCpuTrainingValues(rig, scan, batches, c.numPartitions, c.dim);
 }
 
 // The observed sums divided by the partition count are the CPU's testing
@@ -198,6 +204,28 @@ protected:
         Gwas::Vorq::EmulatedCuda::configureMachine("");
     }
 };
+
+// Two devices of other sizes, both set up before either runs a kernel, with
+// other data and partition counts: each device's kernels see its own
+// variables.
+TEST_F(KernelTest, TwoDevicesTrainSideBySide) {
+    Gwas::Vorq::EmulatedCuda::configureMachine("devices=2");
+    RandomScan first(81, 5, 19);
+    RandomScan second(82, 5, 26);
+    cudaSetDevice(0);
+    KernelRig small(first.data, first.order, RigSetup{1, 4, 2, 2, 2, 0, false}, KernelRig::Kind::training);
+    cudaSetDevice(1);
+    KernelRig large(second.data, second.order, RigSetup{2, 3, 3, 2, 2, 0, false}, KernelRig::Kind::training);
+    const Batch all = allCombinations(5, 2);
+    const std::vector<Batch> smallBatches{Batch(all.begin(), all.begin() + 4), Batch(all.begin() + 4, all.begin() + 8)};
+    const std::vector<Batch> largeBatches{Batch(all.begin(), all.begin() + 6), Batch(all.begin() + 6, all.end())};
+    for (std::size_t b = 0; b < 2; ++b) {
+        small.train(smallBatches[b]);
+        large.train(largeBatches[b]);
+    }
+    expectCpuTrainingValues(small, first, smallBatches, 2, 2);
+    expectCpuTrainingValues(large, second, largeBatches, 3, 2);
+}
 
 TEST_F(KernelTest, AnEmptyLaunchChangesNothing) {
     RandomScan scan(21, 5, 16);
