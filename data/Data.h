@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,20 @@
 #include "Genotype.h"
 #include "GenotypeText.h"
 #include "Phenotype.h"
+
+// Integer types by what they count. Keeping to them leaves a narrowing
+// conversion only where a value enters its range:
+// - SNPs and subjects, as counts and as indices (NameIdxMap, Genotype and
+//   every walk over the genotype): std::uint32_t. A data set holds fewer than
+//   2^32 of either; the name maps are where an index is made.
+// - Byte offsets into the packed genotype, sizes of whole matrices and
+//   products of two counts: std::uint64_t, with a factor widened before the
+//   product.
+// - Scan dimensions, genotype cells of a combination (3^k), partitions and
+//   permutations: std::uint32_t; the command line bounds them.
+// - Chromosome numbers: unsigned char; base-pair positions: std::uint32_t.
+// - Sizes of and positions in containers, lines and files that no walk over
+//   the genotype indexes: std::size_t.
 
 namespace Gwas {
 

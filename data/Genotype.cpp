@@ -10,11 +10,11 @@ Genotype::Genotype(boost::shared_ptr<const NameIdxMap> snps, boost::shared_ptr<c
                    const SnpLocations& snpLocations, boost::shared_array<unsigned char> genotypes)
     : snps_(snps), subjects_(subjects), snpLocations_(snpLocations), genotypes_(genotypes) {}
 
-std::string Genotype::snpName(std::size_t idx) const {
+std::string Genotype::snpName(std::uint32_t idx) const {
     return snps_->right.at(idx);
 }
 
-std::string Genotype::subjectName(unsigned int idx) const {
+std::string Genotype::subjectName(std::uint32_t idx) const {
     return subjects_->right.at(idx);
 }
 
@@ -26,7 +26,7 @@ Genotype* Genotype::subset(const boost::dynamic_bitset<unsigned int>& keep) cons
     boost::shared_array<unsigned char> keptGenotypes = DataInternal::allocateGenotypes(numKept, numSubjects);
     const std::size_t rowBytes = bytesPerSubject();
     const std::size_t keptRowBytes = (numKept + 3) / 4;
-    std::size_t j = 0;
+    std::uint32_t j = 0;
     for (std::size_t i = keep.find_first(); i != keep.npos; i = keep.find_next(i), ++j) {
         keptSnps->insert(NameIdxMap::value_type(snpName(i), j));
         keptLocations.chrs[j] = snpLocations_.chrs[i];
@@ -44,7 +44,7 @@ Genotype* Genotype::subset(const boost::dynamic_bitset<unsigned int>& keep) cons
 namespace DataInternal {
 
 boost::shared_array<unsigned char> allocateGenotypes(std::uint64_t numSnps, std::uint64_t numSubjects) {
-    const std::size_t size = static_cast<std::size_t>(numSubjects * ((numSnps + 3) / 4));
+    const std::uint64_t size = numSubjects * ((numSnps + 3) / 4);
     boost::shared_array<unsigned char> matrix(new unsigned char[size]);
     std::memset(matrix.get(), 0, size);
     return matrix;

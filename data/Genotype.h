@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <boost/dynamic_bitset.hpp>
@@ -25,13 +25,13 @@ public:
     boost::shared_ptr<const NameIdxMap> subjects() const { return subjects_; }
     const SnpLocations& snpLocations() const { return snpLocations_; }
     boost::shared_array<unsigned char> genotypes() const { return genotypes_; }
-    unsigned int numSnps() const { return static_cast<unsigned int>(snps_->size()); }
-    unsigned int numSubjects() const { return static_cast<unsigned int>(subjects_->size()); }
-    std::string snpName(std::size_t idx) const;
-    std::string subjectName(unsigned int idx) const;
+    std::uint32_t numSnps() const { return static_cast<std::uint32_t>(snps_->size()); }
+    std::uint32_t numSubjects() const { return static_cast<std::uint32_t>(subjects_->size()); }
+    std::string snpName(std::uint32_t idx) const;
+    std::string subjectName(std::uint32_t idx) const;
 
-    std::size_t bytesPerSubject() const { return (static_cast<std::size_t>(numSnps()) + 3) / 4; }
-    unsigned char code(unsigned int subject, unsigned int snp) const {
+    std::uint64_t bytesPerSubject() const { return (static_cast<std::uint64_t>(numSnps()) + 3) / 4; }
+    unsigned char code(std::uint32_t subject, std::uint32_t snp) const {
         return (genotypes_[subject * bytesPerSubject() + snp / 4] >> (2 * (snp % 4))) & 3;
     }
 

@@ -1,7 +1,6 @@
 #include "MuldavreSnpLocationsFactory.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -65,9 +64,7 @@ std::vector<std::uint32_t> readMarkerNumbers(TextFile& file) {
 }
 
 std::uint32_t parseNumMarkers(const std::string& token) {
-    return static_cast<std::uint32_t>(
-        DataInternal::parseUnsignedToken<Gwas::BadNumMarkersException, Gwas::TagNumMarkers>(
-            token, std::numeric_limits<std::uint32_t>::max()));
+    return DataInternal::parseUnsignedToken<std::uint32_t, Gwas::BadNumMarkersException, Gwas::TagNumMarkers>(token);
 }
 
 void readSnpLocations(TextFile& file, const std::vector<std::uint32_t>& counts, Gwas::SnpLocations& locations) {
@@ -139,9 +136,8 @@ void readBps(TextFile& file, const std::vector<std::uint32_t>& counts, unsigned 
                     e << Gwas::TagSnpIdx(idx);
                     BOOST_THROW_EXCEPTION(e);
                 }
-                bps[idx] =
-                    static_cast<unsigned int>(DataInternal::parseUnsignedToken<Gwas::BadBpException, Gwas::TagBpString>(
-                        tokens[cursor++], Gwas::maxBp));
+                bps[idx] = DataInternal::parseUnsignedToken<std::uint32_t, Gwas::BadBpException, Gwas::TagBpString>(
+                    tokens[cursor++]);
             }
         } catch (Gwas::Exception& e) {
             e << Gwas::TagLineNo(file.lineNo);

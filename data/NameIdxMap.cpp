@@ -18,7 +18,7 @@ boost::shared_ptr<NameIdxMap> buildNameIdxMap(const std::vector<std::string>& na
     }
     boost::shared_ptr<NameIdxMap> map(new NameIdxMap);
     for (std::uint64_t k = 0; k < names.size(); ++k) {
-        if (!map->insert(NameIdxMap::value_type(names[k], k)).second) {
+        if (!map->insert(NameIdxMap::value_type(names[k], static_cast<std::uint32_t>(k))).second) {
             Gwas::ItemDuplicatedException e;
             e << Gwas::TagItem(names[k]) << Gwas::TagItemType(itemType);
             BOOST_THROW_EXCEPTION(e);

@@ -18,7 +18,7 @@ void insertLineOfNames(const NameIdxMap& snps, Utility::TextFile& file, std::set
             e << TagSnpName(std::string(name)) << TagLineNo(file.lineNo);
             BOOST_THROW_EXCEPTION(e);
         }
-        indices.insert(static_cast<unsigned int>(found->second));
+        indices.insert(found->second);
     }
 }
 

@@ -8,8 +8,8 @@
 
 namespace Gwas {
 
-const std::uint64_t maxChrNo = 255;
-const std::uint64_t maxBp = std::numeric_limits<std::uint32_t>::max();
+// The largest chromosome number, the largest value of the type that holds it.
+const std::uint64_t maxChrNo = std::numeric_limits<unsigned char>::max();
 
 // Chromosome (0 to 255, 0 when unknown) and base-pair position per SNP index.
 struct SnpLocations {

@@ -34,12 +34,12 @@ SnpLocations NativeSnpLocationsFactory::create(const NameIdxMap& snps) {
         std::vector<std::string> tokens;
         for (std::size_t line = 0; line < count; ++line) {
             file.readTokens(tokens, 3);
-            const std::uint64_t idx = snps.left.at(tokens[0]);
+            const std::uint32_t idx = snps.left.at(tokens[0]);
             try {
-                locations.chrs[idx] = static_cast<unsigned char>(
-                    DataInternal::parseUnsignedToken<BadNativeChrException, TagChrString>(tokens[1], maxChrNo));
-                locations.bps[idx] = static_cast<unsigned int>(
-                    DataInternal::parseUnsignedToken<BadBpException, TagBpString>(tokens[2], maxBp));
+                locations.chrs[idx] =
+                    DataInternal::parseUnsignedToken<unsigned char, BadNativeChrException, TagChrString>(tokens[1]);
+                locations.bps[idx] =
+                    DataInternal::parseUnsignedToken<std::uint32_t, BadBpException, TagBpString>(tokens[2]);
             } catch (Exception& e) {
                 e << TagLineNo(file.lineNo);
                 throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,17 +17,18 @@ bool parseUnsigned(std::string_view token, std::uint64_t& value);
 // Such a number right after a fixed prefix, as in "Chr12".
 bool parsePrefixedUnsigned(std::string_view token, std::string_view prefix, std::uint64_t& value);
 
-// The value of a token that must be such a number no greater than max; any
-// other token throws BadNumberException carrying the token as TagToken.
-template <class BadNumberException, class TagToken>
-std::uint64_t parseUnsignedToken(const std::string& token, std::uint64_t max) {
+// The value of a token that must be such a number within the range of
+// Number; any other token throws BadNumberException carrying the token as
+// TagToken.
+template <class Number, class BadNumberException, class TagToken>
+Number parseUnsignedToken(const std::string& token) {
     std::uint64_t value = 0;
-    if (!parseUnsigned(token, value) || value > max) {
+    if (!parseUnsigned(token, value) || value > std::numeric_limits<Number>::max()) {
         BadNumberException e;
         e << TagToken(token);
         BOOST_THROW_EXCEPTION(e);
     }
-    return value;
+    return static_cast<Number>(value);
 }
 
 } // namespace DataInternal

@@ -19,7 +19,7 @@ SnpCombination resolveNames(const std::vector<std::string>& names, const NameIdx
             e << TagSnpName(name);
             BOOST_THROW_EXCEPTION(e);
         }
-        combination.insert(static_cast<std::uint32_t>(found->second));
+        combination.insert(found->second);
     }
     return combination;
 }
@@ -57,7 +57,7 @@ std::vector<SnpCombination> carrySnpCombinations(const std::vector<SnpCombinatio
             if (found == to.left.end()) {
                 break;
             }
-            mapped.insert(static_cast<std::uint32_t>(found->second));
+            mapped.insert(found->second);
         }
         if (mapped.size() == combination.size()) {
             carried.push_back(mapped);
