@@ -6,8 +6,10 @@
 // The host-callable face of the device unit (CudaDeviceCore.cu): plain C++,
 // so that g++ compiles every caller whether the unit comes from nvcc or runs
 // on the emulated machine. VORQ_HOST_SEEDED_PERMUTATION selects the build
-// whose permutation test runs on host-seeded generators (nextRandNums in the
-// place of randStates, its own permutation kernel, no generator set-up).
+// whose permutation test runs on host-seeded generators: nextRandNums in the
+// place of randStates (one unsigned int per thread slot, which the testing
+// device fills with rand() & 32767, slot 0 first), its own permutation kernel
+// and no generator set-up kernel.
 namespace Gwas {
 namespace Vorq {
 namespace CudaDeviceCore {
