@@ -249,19 +249,25 @@ TEST_F(KernelTest, AnEmptyLaunchChangesNothing) {
 // SNPs 0 and 1 lie 50 bp apart on chromosome 3, SNPs 0 and 2 49 bp; SNP 3 is
 // on an unknown chromosome, SNP 4 on chromosome 4.
 TEST_F(KernelTest, CombinationsTooCloseEnterNoList) {
-    RandomScan codes(31, 5, 10);
-    ScanTestData located(RandomScan::codes(31, 5, 10), RandomScan::scores(31, 10), {3, 3, 3, 0, 4},
-                         {100, 150, 149, 100, 100});
+    const RandomScan scan(31, 5, 10);
+    const ScanTestData located(RandomScan::codes(31, 5, 10), RandomScan::scores(31, 10), {3, 3, 3, 0, 4},
+                               {100, 150, 149, 100, 100});
     const Batch batch{{0, 1}, {0, 2}, {0, 3}, {0, 4}};
     for (unsigned int distance : {50u, 0u}) {
-        KernelRig rig(located, codes.order, RigSetup{1, 4, 2, 2, 1, distance, false}, KernelRig::Kind::training);
+        KernelRig rig(located, scan.order, RigSetup{1, 4, 2, 2, 1, distance, false}, KernelRig::Kind::training);
         rig.train(batch);
-        EXPECT_EQ(1u, rig.list(0, 0).size());
-        EXPECT_EQ(distance == 0 ? 1u : 0u, rig.list(1, 1).size());
-        EXPECT_EQ(-1.0f, distance == 0 ? 0.0f - 1.0f : rig.spareValue(1, 0));
-        EXPECT_EQ(1u, rig.list(2, 0).size());
-        EXPECT_EQ(1u, rig.list(3, 1).size());
+        for (unsigned int p = 0; p < 2; ++p) {
+            EXPECT_EQ(1u, rig.list(0, p).size()) << "50 bp apart";
+            EXPECT_EQ(distance == 0 ? 1u : 0u, rig.list(1, p).size()) << "49 bp apart, distance " << distance;
+            EXPECT_EQ(1u, rig.list(2, p).size()) << "unknown chromosome";
+            EXPECT_EQ(1u, rig.list(3, p).size()) << "other chromosomes";
+        }
     }
+    KernelRig rig(located, scan.order, RigSetup{1, 4, 2, 2, 1, 50, false}, KernelRig::Kind::training);
+    rig.train(batch);
+    rig.train(Batch{{1, 2}});
+    EXPECT_EQ(0u, rig.list(1, 0).size()) << "a slot that met only dropped combinations";
+    EXPECT_EQ(-1.0f, rig.spareValue(1, 0));
 }
 
 TEST_F(KernelTest, FullShufflePicksEveryPositionFromIOnwardsEquallyAndNeverN) {
