@@ -117,6 +117,10 @@ bool EmulatedMachine::isValidDevice(int device) const {
     return device >= 0 && device < config_.numDevices;
 }
 
+bool EmulatedMachine::hasCurrentDevice() const {
+    return isValidDevice(currentDevice);
+}
+
 EmulatedMachine::DeviceState& EmulatedMachine::current() {
     return devices_.at(static_cast<std::size_t>(currentDevice));
 }
@@ -465,6 +469,10 @@ cudaError_t EmulatedMachine::copyWithSymbol(const char* function, const void* sy
 
 void EmulatedMachine::launch(unsigned int numBlocks, unsigned int numThreads, std::function<void()> threadBody) {
     ++launchesMade_;
+    if (!hasCurrentDevice()) {
+        record(cudaErrorNoDevice);
+        return;
+    }
     DeviceState& device = current();
     if (device.stickyError != cudaSuccess) {
         record(device.stickyError);

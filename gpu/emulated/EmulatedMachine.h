@@ -56,6 +56,9 @@ public:
     std::size_t liveAllocations(int device) const;
     std::size_t pendingKernels(int device) const;
 
+    // False on a machine without devices; the calls below that work on the
+    // current device need one.
+    bool hasCurrentDevice() const;
     cudaError_t deviceCount(int* count) const;
     cudaError_t setDevice(int device);
     cudaError_t getDevice(int* device) const;

@@ -14,6 +14,12 @@ cudaError_t recorded(cudaError_t error) {
     return machine().record(error);
 }
 
+// A call that works on the current device, on a machine that may have none.
+template <typename Call>
+cudaError_t onCurrentDevice(Call call) {
+    return recorded(machine().hasCurrentDevice() ? call() : cudaErrorNoDevice);
+}
+
 } // namespace
 
 cudaError_t cudaGetDeviceCount(int* count) {
@@ -29,7 +35,7 @@ cudaError_t cudaGetDevice(int* device) {
 }
 
 cudaError_t cudaDeviceReset() {
-    return recorded(machine().resetDevice());
+    return onCurrentDevice([&] { return machine().resetDevice(); });
 }
 
 cudaError_t cudaGetDeviceProperties(cudaDeviceProp* prop, int device) {
@@ -37,61 +43,61 @@ cudaError_t cudaGetDeviceProperties(cudaDeviceProp* prop, int device) {
 }
 
 cudaError_t cudaSetDeviceFlags(unsigned int flags) {
-    return recorded(machine().setFlags(flags));
+    return onCurrentDevice([&] { return machine().setFlags(flags); });
 }
 
 cudaError_t cudaGetDeviceFlags(unsigned int* flags) {
-    return recorded(machine().getFlags(flags));
+    return onCurrentDevice([&] { return machine().getFlags(flags); });
 }
 
 cudaError_t cudaMalloc(void** devPtr, size_t size) {
-    return recorded(machine().allocateDevice(devPtr, size));
+    return onCurrentDevice([&] { return machine().allocateDevice(devPtr, size); });
 }
 
 cudaError_t cudaMallocPitch(void** devPtr, size_t* pitch, size_t width, size_t height) {
-    return recorded(machine().allocatePitched(devPtr, pitch, width, height));
+    return onCurrentDevice([&] { return machine().allocatePitched(devPtr, pitch, width, height); });
 }
 
 cudaError_t cudaHostAlloc(void** pHost, size_t size, unsigned int flags) {
-    return recorded(machine().allocateHost(pHost, size, flags));
+    return onCurrentDevice([&] { return machine().allocateHost(pHost, size, flags); });
 }
 
 cudaError_t cudaHostGetDevicePointer(void** pDevice, void* pHost, unsigned int flags) {
-    return recorded(machine().devicePointerOf(pDevice, pHost, flags));
+    return onCurrentDevice([&] { return machine().devicePointerOf(pDevice, pHost, flags); });
 }
 
 cudaError_t cudaFree(void* devPtr) {
-    return recorded(machine().freeDevice(devPtr));
+    return onCurrentDevice([&] { return machine().freeDevice(devPtr); });
 }
 
 cudaError_t cudaFreeHost(void* ptr) {
-    return recorded(machine().freeHost(ptr));
+    return onCurrentDevice([&] { return machine().freeHost(ptr); });
 }
 
 cudaError_t cudaMemcpy(void* dst, const void* src, size_t count, cudaMemcpyKind kind) {
-    return recorded(machine().copy(dst, src, count, kind));
+    return onCurrentDevice([&] { return machine().copy(dst, src, count, kind); });
 }
 
 cudaError_t cudaMemcpy2D(void* dst, size_t dpitch, const void* src, size_t spitch, size_t width, size_t height,
                          cudaMemcpyKind kind) {
-    return recorded(machine().copy2D(dst, dpitch, src, spitch, width, height, kind));
+    return onCurrentDevice([&] { return machine().copy2D(dst, dpitch, src, spitch, width, height, kind); });
 }
 
 cudaError_t cudaMemset(void* devPtr, int value, size_t count) {
-    return recorded(machine().fill(devPtr, value, count));
+    return onCurrentDevice([&] { return machine().fill(devPtr, value, count); });
 }
 
 cudaError_t cudaMemcpyToSymbol(const void* symbol, const void* src, size_t count, size_t offset,
                                cudaMemcpyKind kind) {
-    return recorded(machine().copyToSymbol(symbol, src, count, offset, kind));
+    return onCurrentDevice([&] { return machine().copyToSymbol(symbol, src, count, offset, kind); });
 }
 
 cudaError_t cudaMemcpyFromSymbol(void* dst, const void* symbol, size_t count, size_t offset, cudaMemcpyKind kind) {
-    return recorded(machine().copyFromSymbol(dst, symbol, count, offset, kind));
+    return onCurrentDevice([&] { return machine().copyFromSymbol(dst, symbol, count, offset, kind); });
 }
 
 cudaError_t cudaDeviceSynchronize() {
-    return recorded(machine().synchronize());
+    return onCurrentDevice([&] { return machine().synchronize(); });
 }
 
 cudaError_t cudaGetLastError() {

@@ -90,6 +90,11 @@ TEST_F(EmulatedMachineTest, DeviceCountAndSelectionAnswerInjectedErrors) {
     configureMachine("devices=0");
     EXPECT_EQ(cudaSuccess, cudaGetDeviceCount(&count));
     EXPECT_EQ(0, count);
+    void* pointer = nullptr;
+    EXPECT_EQ(cudaErrorNoDevice, cudaMalloc(&pointer, 16));
+    EXPECT_EQ(cudaErrorNoDevice, cudaDeviceReset());
+    EmulatedCuda::launchKernel(1, 1, recordSlotKernel, 0ull);
+    EXPECT_EQ(cudaErrorNoDevice, cudaGetLastError());
 }
 
 TEST_F(EmulatedMachineTest, UnreadableSettingsAreRefused) {
