@@ -16,7 +16,7 @@
 #include "analysis/combinations/SnpCombination.h"
 #include "analysis/core/ShuffleMap.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
-#include "data/GeneralExceptions.h"
+#include "gpu/CudaRuntime.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -50,13 +50,8 @@ ComputeCoreProgress trainingProgress(0);
 ComputeCoreProgress testingProgress(1);
 
 boost::shared_ptr<RegularVorqCore> createRegularVorqCore() {
-    if (!useCpu) {
-        // This build has no CUDA runtime, so no GPU can be set up.
-        CudaDeviceInvalidException e;
-        e << TagDevIdx(cudaDevConfs.empty() ? 0 : cudaDevConfs.front().devIdx);
-        BOOST_THROW_EXCEPTION(e);
-    }
-    boost::shared_ptr<RegularVorqCore> core(new RegularVorqCoreCpu);
+    const boost::shared_ptr<RegularVorqCore> core =
+        useCpu ? boost::shared_ptr<RegularVorqCore>(new RegularVorqCoreCpu) : createRegularVorqCoreCuda(cudaDevConfs);
     core->numSelEachTrain_ = unsignedOption("num-sel-each-train");
     const double numPermutations = std::pow(10.0, static_cast<double>(unsignedOption("perm-pow")));
     core->numPermutations_ = static_cast<std::uint32_t>(numPermutations);
