@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../ScanTestData.h"
+#include "CudaDevConfs.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "gpu/RegularVorqCoreCudaNode.h"
@@ -94,11 +95,7 @@ void configure(Core& core, const ParityCase& c, const boost::shared_ptr<Gwas::Vo
 std::vector<CudaDevConf> devConfsOf(const ParityCase& c) {
     std::vector<CudaDevConf> confs;
     for (std::size_t d = 0; d < c.geometries.size(); ++d) {
-        CudaDevConf conf;
-        conf.devIdx = static_cast<int>(d);
-        conf.numBlocks = c.geometries[d].first;
-        conf.numThreads = c.geometries[d].second;
-        confs.push_back(conf);
+        confs.push_back(devConf(static_cast<int>(d), c.geometries[d].first, c.geometries[d].second));
     }
     return confs;
 }

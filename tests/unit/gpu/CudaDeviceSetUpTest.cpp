@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "../ScanTestData.h"
+#include "CudaDevConfs.h"
 #include "analysis/scores/Score.h"
 #include "data/GeneralExceptions.h"
 #include "gpu/CudaCheck.h"
 #include "gpu/CudaExceptions.h"
 #include "gpu/CudaScanDevice.h"
 #include "gpu/RandSeedArray.h"
+#include "gpu/RegularVorqCudaDeviceTesting.h"
+#include "gpu/RegularVorqCudaDeviceTraining.h"
+#include "gpu/SelEachTrainBuffer.h"
 #include "gpu/emulated/EmulatedMachine.h"
 
 namespace Gwas {
@@ -34,6 +38,12 @@ extern unsigned long long numThreadsTotal;
 extern unsigned long long sumCaseScoresEachGenotypeTestSliceLen;
 extern unsigned long long sumCtrlScoresEachGenotypeTestSliceLen;
 extern float* scores;
+extern unsigned long long selEachTrainSnpCombinationsSliceLen;
+extern unsigned long long selEachTrainSnpCombinationsBoxLen;
+extern unsigned long long selEachTrainSumAbsTrueScoresSliceLen;
+extern unsigned int numSelEachTrainSetByUser;
+extern bool isPairwise;
+extern unsigned long long shuffledScoresPitch;
 } // namespace CudaDeviceCore
 } // namespace Vorq
 } // namespace Gwas
@@ -51,14 +61,6 @@ public:
                unsigned int distance = 0)
         : CudaScanDevice(conf, data, dim, partitions, distance) {}
 };
-
-CudaDevConf devConf(int devIdx, unsigned int numBlocks, unsigned int numThreads) {
-    CudaDevConf conf;
-    conf.devIdx = devIdx;
-    conf.numBlocks = numBlocks;
-    conf.numThreads = numThreads;
-    return conf;
-}
 
 template <class T>
 T publishedOn(int device, const T& symbol) {
@@ -172,6 +174,47 @@ TEST_F(CudaDeviceSetUpTest, TrainingDataInSubjectOrder) {
     std::vector<float> sums(2);
     device.sumAbsScoresEachTest->copyToHost(sums.data(), 2);
     EXPECT_EQ((std::vector<float>{4.0f, 3.0f}), sums);
+}
+
+TEST_F(CudaDeviceSetUpTest, TrainingListsStartEmpty) {
+    configureMachine("devices=1,multiprocessors=14");
+    const auto bundle = four.data->bundle({0, 1, 2, 3});
+    const RegularVorqCudaDeviceTraining device(devConf(0, 0, 128), *bundle, 2, 10, 0, 1);
+    EXPECT_EQ(1u, publishedOn(0, CudaDeviceCore::numSelEachTrainSetByUser));
+    EXPECT_EQ(35840u, publishedOn(0, CudaDeviceCore::selEachTrainSnpCombinationsSliceLen));
+    EXPECT_EQ(71680u, publishedOn(0, CudaDeviceCore::selEachTrainSnpCombinationsBoxLen));
+    EXPECT_EQ(35840u, publishedOn(0, CudaDeviceCore::selEachTrainSumAbsTrueScoresSliceLen));
+    std::vector<float> values(358400);
+    device.selEachTrainSumAbsTrueScores->copyToHost(values.data(), values.size());
+    EXPECT_EQ(std::vector<float>(358400, -1.0f), values);
+    std::vector<unsigned int> counts(179200, 7);
+    device.selEachTrainNumSelected->copyToHost(counts.data(), counts.size());
+    EXPECT_EQ(std::vector<unsigned int>(179200, 0), counts);
+
+    const SelEachTrainBuffer buffer(2, 10, 1);
+    EXPECT_EQ(std::vector<float>(20, -1.0f), buffer.sumAbsTrueScores);
+    EXPECT_EQ(std::vector<unsigned int>(10, 0), buffer.numSelected);
+    EXPECT_EQ(4u, buffer.partitionLen);
+}
+
+TEST_F(CudaDeviceSetUpTest, TestingDataInDataOrderWithTheSubjectOrder) {
+    configureMachine("devices=1");
+    const auto bundle = four.data->bundle({2, 0, 3, 1});
+    const RegularVorqCudaDeviceTesting device(devConf(0, 1, 4), *bundle, 2, 2, true);
+    EXPECT_TRUE(publishedOn(0, CudaDeviceCore::isPairwise));
+    EXPECT_EQ(16u, publishedOn(0, CudaDeviceCore::shuffledScoresPitch));
+    std::vector<unsigned int> order(4);
+    device.shuffleMap->copyToHost(order.data(), 4);
+    EXPECT_EQ((std::vector<unsigned int>{2, 0, 3, 1}), order);
+    std::vector<float> scores(4);
+    device.scores->copyToHost(scores.data(), 4);
+    EXPECT_EQ((std::vector<float>{2.0f, 1.0f, -1.0f, -3.0f}), scores);
+    std::vector<unsigned char> rows(device.genotypes->pitch * 4);
+    ASSERT_EQ(cudaSuccess, cudaMemcpy(rows.data(), device.genotypes->devPtr, rows.size(), cudaMemcpyDeviceToHost));
+    // Row 0 holds subject 0: code 3 at SNP 0, then 0; row 1 subject 1.
+    EXPECT_EQ(0x03, rows[0]);
+    EXPECT_EQ(0x56, rows[device.genotypes->pitch]);
+    EXPECT_EQ(4u, device.extremeCountPtrs.size());
 }
 
 TEST_F(CudaDeviceSetUpTest, PartitionsOfPositionsNotOfCasesAndControls) {
