@@ -197,6 +197,19 @@ TEST_F(CudaDeviceSetUpTest, TrainingListsStartEmpty) {
     EXPECT_EQ(4u, buffer.partitionLen);
 }
 
+TEST_F(CudaDeviceSetUpTest, ABatchBeyondTheThreadSlotsIsRefused) {
+    configureMachine("devices=1,failLaunch=1");
+    const auto bundle = four.data->bundle({0, 1, 2, 3});
+    RegularVorqCudaDeviceTraining device(devConf(0, 1, 4), *bundle, 1, 2, 0, 1);
+    device.batchSize = 5;
+    try {
+        device.launchBatch();
+        FAIL() << "a batch of 5 items was launched on 4 slots";
+    } catch (const Gwas::CudaBatchTooLargeException& e) {
+        EXPECT_STREQ("A batch of 5 items exceeds the 4 thread slots of GPU device 0.", e.what());
+    }
+}
+
 TEST_F(CudaDeviceSetUpTest, TestingDataInDataOrderWithTheSubjectOrder) {
     configureMachine("devices=1");
     const auto bundle = four.data->bundle({2, 0, 3, 1});
