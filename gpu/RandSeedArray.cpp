@@ -6,10 +6,13 @@
 namespace Gwas {
 namespace Vorq {
 
-// The low 15 bits keep the 32768 values that a generator with a maximum of
-// 32767 gives; the C library's larger maximum would overflow the shift.
+unsigned int randSeedDraw(int draw) {
+    return static_cast<unsigned int>(draw) & 32767u;
+}
+
+// The shift of a full draw would overflow 64 bits.
 unsigned long long randSeedValue(int draw) {
-    return static_cast<unsigned long long>(draw & 32767) << 49;
+    return static_cast<unsigned long long>(randSeedDraw(draw)) << 49;
 }
 
 boost::shared_ptr<CudaDevArray<unsigned long long>> createRandSeedArray(int devIdx, std::uint64_t n) {

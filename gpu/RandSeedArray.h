@@ -13,7 +13,12 @@ namespace Vorq {
 // from the host generator: (rand() & 32767) x 2^49, one draw per value.
 boost::shared_ptr<CudaDevArray<unsigned long long>> createRandSeedArray(int devIdx, std::uint64_t n);
 
-// The value of one draw of the host generator.
+// One draw of the host generator reduced to its low 15 bits, the values 0 to
+// 32767 of a generator whose maximum is 32767; the C library's maximum here is
+// larger.
+unsigned int randSeedDraw(int draw);
+
+// The seed value of one draw: randSeedDraw(draw) x 2^49.
 unsigned long long randSeedValue(int draw);
 
 } // namespace Vorq

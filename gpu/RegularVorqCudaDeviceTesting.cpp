@@ -1,6 +1,8 @@
 #include "RegularVorqCudaDeviceTesting.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "RandSeedArray.h"
 
@@ -33,7 +35,11 @@ void RegularVorqCudaDeviceTesting::setUp_(const ComputeCoreData& data, bool isPa
     shuffleMap.reset(new CudaDevArray<unsigned int>(devIdx, numSubjects));
     shuffleMap->copyFromHost(data.shuffleMap, numSubjects);
     publish_(Variable::shuffleMap, shuffleMap);
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    initNextRandNums_();
+#else
     initRandStates_();
+#endif
     shuffledScores.reset(new CudaDevArray<float>(devIdx, checkedProduct(numThreadsTotal, numSubjects)));
     publish_(Variable::shuffledScores, shuffledScores);
     publish_(Variable::shuffledScoresPitch, static_cast<std::uint64_t>(numSubjects) * sizeof(float));
@@ -44,6 +50,17 @@ void RegularVorqCudaDeviceTesting::setUp_(const ComputeCoreData& data, bool isPa
     extremeCountPtrs.assign(numThreadsTotal, nullptr);
 }
 
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+void RegularVorqCudaDeviceTesting::initNextRandNums_() {
+    std::vector<unsigned int> values(numThreadsTotal);
+    for (unsigned int& value : values) {
+        value = randSeedDraw(std::rand());
+    }
+    nextRandNums.reset(new CudaDevArray<unsigned int>(devIdx, numThreadsTotal));
+    nextRandNums->copyFromHost(values.data(), numThreadsTotal);
+    publish_(CudaDeviceCore::Variable::nextRandNums, nextRandNums);
+}
+#else
 void RegularVorqCudaDeviceTesting::initRandStates_() {
     randStates.reset(new CudaDevArray<curandStateXORWOW>(devIdx, numThreadsTotal));
     publish_(CudaDeviceCore::Variable::randStates, randStates);
@@ -56,6 +73,7 @@ void RegularVorqCudaDeviceTesting::initRandStates_() {
     // The seed arrays are released only once the kernel has read them.
     waitForDevice(devIdx);
 }
+#endif
 
 std::uint64_t RegularVorqCudaDeviceTesting::fillPermutationBatch(const unsigned int* const* candidates,
                                                                  const float* obsSums, std::uint64_t* remaining,
@@ -87,7 +105,11 @@ void RegularVorqCudaDeviceTesting::launchObsTestAccuracySumsBatch() {
 void RegularVorqCudaDeviceTesting::launchPermutationBatch() {
     checkBatchFits(batchSize);
     setCudaDevice(devIdx);
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    launchShuffleAndTestIsExtremesKernel(numBlocks, numThreads, batchSize);
+#else
     launchPermutationTestKernel(numBlocks, numThreads, batchSize);
+#endif
     checkLaunch("the launch of the permutation kernel");
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef VORQ_HOST_SEEDED_PERMUTATION
 #include <curand_kernel.h>
+#endif
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +15,9 @@ namespace Vorq {
 // A GPU during testing: genotype rows and scores in data order with a copy of
 // the subject order, one random generator per thread slot, and the mapped
 // arrays through which the host and the testing kernels exchange observed
-// sums and permutation outcomes.
+// sums and permutation outcomes. The build with VORQ_HOST_SEEDED_PERMUTATION
+// gives each slot a generator value seeded from the host's generator instead
+// of a device library generator.
 class RegularVorqCudaDeviceTesting : public CudaDevice {
 public:
     RegularVorqCudaDeviceTesting(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
@@ -32,7 +36,11 @@ public:
     void launchPermutationBatch();
 
     std::unique_ptr<CudaDevArray<unsigned int>> shuffleMap;
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    std::unique_ptr<CudaDevArray<unsigned int>> nextRandNums;
+#else
     std::unique_ptr<CudaDevArray<curandStateXORWOW>> randStates;
+#endif
     std::unique_ptr<CudaDevArray<float>> shuffledScores;
     std::unique_ptr<CudaHostArray<float>> obsTestAccuracySums;
     std::unique_ptr<CudaHostArray<unsigned char>> isExtremes;
@@ -41,7 +49,11 @@ public:
 
 private:
     void setUp_(const ComputeCoreData& data, bool isPairwise);
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    void initNextRandNums_();
+#else
     void initRandStates_();
+#endif
 };
 
 } // namespace Vorq
