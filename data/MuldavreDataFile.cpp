@@ -7,6 +7,7 @@
 #include "DataFileExceptions.h"
 #include "GeneralExceptions.h"
 #include "GenotypeFactory.h"
+#include "MuldavreBodyEnds.h"
 #include "MuldavreHeadersInternal.h"
 #include "NameIdxMapInternal.h"
 #include "PhenotypeFactory.h"
@@ -15,9 +16,6 @@
 using Gwas::Utility::TextFile;
 
 namespace {
-
-const char* const traitEnd = "*TraitEnd*";
-const char* const markerEnd = "*MarkerEnd*";
 
 std::string joinWithTabs(const std::vector<std::string>& tokens) {
     std::string line = tokens.front();
@@ -59,7 +57,7 @@ public:
             MuldavreInternal::readTraitBody(data_, file_, numTraits_);
         } else {
             const std::string line = joinWithTabs(tokens);
-            if (line != traitEnd && line != markerEnd) {
+            if (line != Gwas::traitBodyEnd && line != Gwas::markerBodyEnd) {
                 data_.otherLines.push_back(line);
             }
         }
@@ -119,7 +117,7 @@ void readMarkerBody(Gwas::Data& data, TextFile& file, boost::shared_ptr<Gwas::Sn
     }
     Gwas::GenotypeFactory factory(progress);
     factory.setUp(data, locationsFactory);
-    data.genotype.reset(factory.create_(file, markerEnd));
+    data.genotype.reset(factory.create_(file, Gwas::markerBodyEnd));
     data.genotypeText = factory.genotypeText();
 }
 
@@ -158,7 +156,7 @@ std::vector<boost::shared_ptr<Phenotype>> PhenotypeFactory::createByMuldavre(Tex
     Utility::checkUniqueness(names, "phenotype name");
     const std::uint64_t numCovariates = names.size() - numTraits;
     const boost::shared_ptr<const NameIdxMap> subjects =
-        DataInternal::peekNameIdxMap(file, "subject name", traitEnd, numCovariates);
+        DataInternal::peekNameIdxMap(file, "subject name", Gwas::traitBodyEnd, numCovariates);
     return create_(file, names, subjects, numCovariates);
 }
 

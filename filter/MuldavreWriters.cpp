@@ -12,15 +12,12 @@
 #include "NativeWriters.h"
 #include "SnpMask.h"
 #include "data/GenotypeText.h"
+#include "data/MuldavreBodyEnds.h"
 
 namespace Gwas {
 namespace Filter {
 
 namespace {
-
-// The lines that end the bodies.
-const char* const traitEnd = "*TraitEnd*";
-const char* const markerEnd = "*MarkerEnd*";
 
 // Stands for a position in a column that has none left.
 const char* const noPosition = "     ";
@@ -125,13 +122,13 @@ void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMa
     const Genotype& genotype = *data.genotype;
     // Without covariates, a trait row begins with the subject's name.
     if (!data.phenotypes.empty() && data.numCovariates == 0) {
-        refuseSubjectName(genotype, traitEnd, "trait", file);
+        refuseSubjectName(genotype, traitBodyEnd, "trait", file);
     }
     if (withMarkerBody) {
         if (hasSubjectRows(*data.genotypeText)) {
-            refuseSubjectName(genotype, markerEnd, "marker", file);
+            refuseSubjectName(genotype, markerBodyEnd, "marker", file);
         } else {
-            refuseKeptSnpName(genotype, markerEnd, "marker", file);
+            refuseKeptSnpName(genotype, markerBodyEnd, "marker", file);
         }
     }
 }
@@ -198,7 +195,7 @@ void writeMuldavreDataFile(const Data& data, const char* fileName) {
     }
     out << "\n*MarkerBegin*\n";
     writeGenotypeBody(*data.genotypeText, *data.genotype, true, out);
-    out << markerEnd << '\n';
+    out << markerBodyEnd << '\n';
     written.complete();
 }
 
@@ -272,7 +269,7 @@ void writeTraitBody(const std::vector<boost::shared_ptr<Phenotype>>& phenotypes,
         }
         writer.append("\t;\n");
     }
-    writer.append(traitEnd);
+    writer.append(traitBodyEnd);
     writer.append('\n');
     writer.flush();
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Gwas {
+
+// The lines that end the bodies of a Muldavre-like data file: a body row
+// whose first token is one of these ends its body.
+inline constexpr const char* traitBodyEnd = "*TraitEnd*";
+inline constexpr const char* markerBodyEnd = "*MarkerEnd*";
+
+} // namespace Gwas
