@@ -12,11 +12,67 @@
 #   stdout, stderr   the expected console output (not compared when absent)
 #   out/      files that the run must leave, compared byte for byte
 #   absent    names of files that the run must not leave, one per line
+#   written   names of files that the run must leave not empty, one per line;
+#             their content is not compared
 # The command and the setup see the case directory as $CASE_DIR.
+#
+# A directory with a file named table holds one case per line of it instead of
+# cmd, status, stdout and stderr; each is run on its own, with the directory's
+# other files, when its name is given as the fourth argument. A line reads
+#   name | arguments | status | stdout | stderr
+# The command is the program (the name of the folder above the directory)
+# followed by the arguments. An expected output is written with \n between its
+# lines (the escapes of printf's %b) and ends in a line feed unless it is
+# empty; a missing stderr field expects no standard error. The fields are
+# trimmed of the spaces around them and hold no "|". Lines that begin with #
+# and blank lines are no cases.
 set -euo pipefail
 case_dir=$1
 bin_dir=$2
 work=$3
+row=${4:-}
+
+# Field k of the table line of the case named row.
+row_field() {
+    awk -F '|' -v name="$row" -v k="$1" '
+        function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
+        !/^#/ && trim($1) == name { print trim($k); found = 1; exit }
+        END { if (!found) exit 1 }' "$case_dir/table"
+}
+
+# The table line of the case as the files of a case directory.
+write_row_files() {
+    local program arguments output stream k
+    program=$(basename "$(dirname "$case_dir")")
+    arguments=$(row_field 2)
+    echo "$program $arguments" >"$expected/cmd"
+    row_field 3 >"$expected/status"
+    k=4
+    for stream in stdout stderr; do
+        output=$(row_field $k)
+        if [ -n "$output" ]; then
+            printf '%b\n' "$output" >"$expected/$stream"
+        else
+            : >"$expected/$stream"
+        fi
+        k=$((k + 1))
+    done
+}
+
+expected=$case_dir
+if [ -n "$row" ]; then
+    expected=$work.expected
+    rm -rf "$expected"
+    mkdir -p "$expected"
+    if ! row_field 1 >/dev/null; then
+        echo "no case named $row in $case_dir/table"
+        exit 1
+    fi
+    write_row_files
+elif [ ! -f "$case_dir/cmd" ]; then
+    echo "no cmd and no table in $case_dir"
+    exit 1
+fi
 
 export CASE_DIR=$case_dir
 rm -rf "$work"
@@ -30,7 +86,7 @@ if [ -f "$case_dir/setup" ]; then
 fi
 
 set +e
-PATH="$bin_dir:$PATH" eval "$(cat "$case_dir/cmd")" >"$work/.stdout" 2>"$work/.stderr"
+PATH="$bin_dir:$PATH" eval "$(cat "$expected/cmd")" >"$work/.stdout" 2>"$work/.stderr"
 status=$?
 set -e
 
@@ -41,15 +97,15 @@ mask() {
 
 failed=0
 expected_status=0
-if [ -f "$case_dir/status" ]; then
-    expected_status=$(cat "$case_dir/status")
+if [ -f "$expected/status" ]; then
+    expected_status=$(cat "$expected/status")
 fi
 if [ "$status" != "$expected_status" ]; then
     echo "exit status: expected $expected_status, got $status"
     failed=1
 fi
 for stream in stdout stderr; do
-    if [ -f "$case_dir/$stream" ] && ! diff -u <(mask "$case_dir/$stream") <(mask "$work/.$stream"); then
+    if [ -f "$expected/$stream" ] && ! diff -u <(mask "$expected/$stream") <(mask "$work/.$stream"); then
         echo "$stream differs"
         failed=1
     fi
@@ -74,6 +130,14 @@ if [ -f "$case_dir/absent" ]; then
             failed=1
         fi
     done <"$case_dir/absent"
+fi
+if [ -f "$case_dir/written" ]; then
+    while IFS= read -r name; do
+        if [ -n "$name" ] && [ ! -s "$work/$name" ]; then
+            echo "file missing or empty: $name"
+            failed=1
+        fi
+    done <"$case_dir/written"
 fi
 if [ "$failed" != 0 ]; then
     echo "--- stdout"; cat "$work/.stdout"; echo "--- stderr"; cat "$work/.stderr"
