@@ -152,6 +152,35 @@ TEST_F(CudaSchedulerTest, AmongTiedValuesTheEarlierDeviceThenTheLowerSlotIsKept)
     EXPECT_EQ(first, train({devConf(1, 1, 2), devConf(0, 1, 1)}, 3));
 }
 
+TEST_F(CudaSchedulerTest, CandidatesAreStagedOverDevicesOfOtherSizesInCandidateOrder) {
+    configureMachine("devices=2");
+    RegularVorqCoreCudaNode core({devConf(0, 1, 2), devConf(1, 1, 4)});
+    core.data_ = bundle;
+    core.numPartitions_ = 4;
+    core.numPermutations_ = 1;
+    core.testingProgress_ = &progress;
+    progress.restart(100);
+    const std::vector<SnpCombination> candidates{{4}, {1}, {2}};
+    const std::vector<TestResult> results = core.test(candidates);
+    // Observed sums: 2 candidates on device 0, then 1 on device 1; the three
+    // permutation tasks likewise.
+    EXPECT_EQ((std::vector<unsigned int>{2, 3, 5, 6}), percents);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        RegularVorqCoreCudaNode alone({devConf(0, 1, 1)});
+        alone.data_ = bundle;
+        alone.numPartitions_ = 4;
+        alone.numPermutations_ = 1;
+        EXPECT_EQ(alone.test({candidates[i]}).front().testAccuracy, results[i].testAccuracy) << "candidate " << i;
+    }
+}
+
+TEST_F(CudaSchedulerTest, NoCandidateTouchesNoDevice) {
+    configureMachine("devices=0");
+    RegularVorqCoreCudaNode core({devConf(0, 1, 4)});
+    core.data_ = bundle;
+    EXPECT_TRUE(core.test({}).empty());
+}
+
 class PermutationStagingTest : public CudaSchedulerTest {
 protected:
     PermutationStagingTest() {
