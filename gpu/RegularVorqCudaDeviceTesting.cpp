@@ -1,10 +1,10 @@
 #include "RegularVorqCudaDeviceTesting.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "RandSeedArray.h"
+#include "analysis/core/HostRandom.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -54,7 +54,7 @@ void RegularVorqCudaDeviceTesting::setUp_(const ComputeCoreData& data, bool isPa
 void RegularVorqCudaDeviceTesting::initNextRandNums_() {
     std::vector<unsigned int> values(numThreadsTotal);
     for (unsigned int& value : values) {
-        value = randSeedDraw(std::rand());
+        value = randSeedDraw(hostRandom.next());
     }
     nextRandNums.reset(new CudaDevArray<unsigned int>(devIdx, numThreadsTotal));
     nextRandNums->copyFromHost(values.data(), numThreadsTotal);

@@ -4,13 +4,13 @@
 // two devices.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "../ScanTestData.h"
 #include "CudaDevConfs.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/core/HostRandom.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "gpu/RegularVorqCoreCudaNode.h"
 #include "gpu/emulated/EmulatedMachine.h"
@@ -127,7 +127,7 @@ TEST_P(CudaCoreParityTest, CvcsAndTestingAccuraciesEqualTheCpuCore) {
         candidates.push_back(entry.first);
     }
     ASSERT_FALSE(candidates.empty());
-    std::srand(1);
+    Gwas::Vorq::hostRandom.reseed(1);
     const std::vector<Gwas::Vorq::TestResult> results = gpu.test(candidates);
     const std::vector<Gwas::Vorq::TestResult> expected = cpu.test(candidates);
     ASSERT_EQ(results.size(), expected.size());

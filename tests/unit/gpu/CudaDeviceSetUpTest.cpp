@@ -5,12 +5,12 @@
 
 #include <cuda_runtime_api.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../ScanTestData.h"
 #include "CudaDevConfs.h"
+#include "analysis/core/HostRandom.h"
 #include "analysis/scores/Score.h"
 #include "data/GeneralExceptions.h"
 #include "gpu/CudaCheck.h"
@@ -363,12 +363,12 @@ TEST_F(CudaDeviceSetUpTest, SeedsAreTheLowFifteenBitsOfEachDrawShifted) {
     EXPECT_EQ(18446181123756130304u, randSeedValue(2147483647));
 
     configureMachine("devices=2");
-    std::srand(5);
+    hostRandom.reseed(5);
     std::vector<unsigned long long> expected(6);
     for (unsigned long long& value : expected) {
-        value = randSeedValue(std::rand());
+        value = randSeedValue(hostRandom.next());
     }
-    std::srand(5);
+    hostRandom.reseed(5);
     const auto seeds = createRandSeedArray(1, 6);
     std::vector<unsigned long long> values(6);
     seeds->copyToHost(values.data(), 6);

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "../ScanTestData.h"
 #include "CudaDevConfs.h"
 #include "analysis/combinations/CombinationGenerator.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "analysis/core/HostRandom.h"
 #include "gpu/CudaExceptions.h"
 #include "gpu/RegularVorqCoreCudaNode.h"
 #include "gpu/RegularVorqCudaDeviceTesting.h"
@@ -246,7 +246,7 @@ TEST_F(CudaSchedulerTest, PValuesWithoutAssociationAreCloseToUniform) {
     configureMachine("devices=2");
     data = randomData(17, 120, 80);
     bundle = data->bundle(casesFirst(*data));
-    std::srand(23);
+    hostRandom.reseed(23);
     std::vector<double> pValues = pValuesOfSingles(*data, bundle, 200);
     std::sort(pValues.begin(), pValues.end());
     double largestGap = 0.0;
@@ -267,7 +267,7 @@ TEST_F(CudaSchedulerTest, APlantedSnpGetsTheSmallestPossiblePValue) {
     configureMachine("devices=2");
     data = randomData(19, 20, 80, 7);
     bundle = data->bundle(casesFirst(*data));
-    std::srand(29);
+    hostRandom.reseed(29);
     const std::vector<double> pValues = pValuesOfSingles(*data, bundle, 100);
     EXPECT_EQ(0.0, pValues[7]);
     for (unsigned int snp = 0; snp < 20; ++snp) {
