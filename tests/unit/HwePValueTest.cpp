@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,88 @@ TEST(CalcHwePValue, WorkedExamplesToSixDigits) {
 
 TEST(CalcHwePValue, NoCalledGenotypeHasNoPValue) {
     EXPECT_TRUE(std::isnan(Gwas::Filter::calcHwePValue(0, 0, 0)));
+}
+
+// The walk as published, one table at a time and one step after the other,
+// with a work array of every heterozygote count: what the side-by-side
+// walks must reproduce bit for bit.
+double publishedWalkPValue(std::uint64_t hets, std::uint64_t hom1, std::uint64_t hom2) {
+    const std::uint64_t homr = std::min(hom1, hom2);
+    const std::uint64_t homc = std::max(hom1, hom2);
+    const std::uint64_t rare = 2 * homr + hets;
+    const std::uint64_t genotypes = hets + homc + homr;
+    std::vector<double> probabilities(rare + 1, 0.0);
+    std::uint64_t mid = rare * (2 * genotypes - rare) / (2 * genotypes);
+    if ((mid ^ rare) & 1) {
+        ++mid;
+    }
+    probabilities[mid] = 1.0;
+    double sum = 1.0;
+    double curHets = static_cast<double>(mid);
+    double curHomr = static_cast<double>((rare - mid) / 2);
+    double curHomc = static_cast<double>(genotypes) - curHets - curHomr;
+    for (std::uint64_t k = mid; k > 1; k -= 2) {
+        probabilities[k - 2] = probabilities[k] * curHets * (curHets - 1.0) / (4.0 * (curHomr + 1.0) * (curHomc + 1.0));
+        sum += probabilities[k - 2];
+        curHets -= 2.0;
+        curHomr += 1.0;
+        curHomc += 1.0;
+    }
+    curHets = static_cast<double>(mid);
+    curHomr = static_cast<double>((rare - mid) / 2);
+    curHomc = static_cast<double>(genotypes) - curHets - curHomr;
+    for (std::uint64_t k = mid; k + 2 <= rare; k += 2) {
+        probabilities[k + 2] = probabilities[k] * 4.0 * curHomr * curHomc / ((curHets + 2.0) * (curHets + 1.0));
+        sum += probabilities[k + 2];
+        curHets += 2.0;
+        curHomr -= 1.0;
+        curHomc -= 1.0;
+    }
+    for (double& probability : probabilities) {
+        probability /= sum;
+    }
+    double p = 0.0;
+    for (const double probability : probabilities) {
+        if (probability <= probabilities[hets]) {
+            p += probability;
+        }
+    }
+    return std::min(p, 1.0);
+}
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// SNPs of every shape side by side: few and many called genotypes, rare
+// alleles absent, single and common, repeated counts, odd and even copies.
+TEST(CalcHwePValues, EachTheBitsOfThePublishedWalk) {
+    std::mt19937 random(15);
+    std::vector<Gwas::Filter::GenotypeCounts> snps;
+    for (const std::uint64_t genotypes : {1u, 2u, 3u, 7u, 40u, 333u, 2000u, 2001u, 9000u}) {
+        for (int i = 0; i < 120; ++i) {
+            std::uniform_int_distribution<std::uint64_t> share(0, genotypes);
+            Gwas::Filter::GenotypeCounts snp;
+            snp.heterozygotes = share(random);
+            snp.firstHomozygotes = std::uniform_int_distribution<std::uint64_t>(0, genotypes - snp.heterozygotes)(random);
+            snp.secondHomozygotes = genotypes - snp.heterozygotes - snp.firstHomozygotes;
+            snps.push_back(snp);
+            if (i % 7 == 0) {
+                snps.push_back(snp);
+            }
+        }
+    }
+    std::shuffle(snps.begin(), snps.end(), random);
+    const std::vector<double> pValues = Gwas::Filter::calcHwePValues(snps);
+    ASSERT_EQ(pValues.size(), snps.size());
+    for (std::size_t i = 0; i < snps.size(); ++i) {
+        const Gwas::Filter::GenotypeCounts& snp = snps[i];
+        EXPECT_EQ(bitsOf(pValues[i]),
+                  bitsOf(publishedWalkPValue(snp.heterozygotes, snp.firstHomozygotes, snp.secondHomozygotes)))
+            << snp.heterozygotes << " " << snp.firstHomozygotes << " " << snp.secondHomozygotes;
+    }
 }
 
 // The SNPs of one call share their tables and walk side by side; each value
