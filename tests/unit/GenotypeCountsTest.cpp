@@ -10,11 +10,12 @@
 namespace {
 
 // Random codes for every size of the last row word and around the points
-// where the counting empties its 8-bit lanes (every 255 subjects).
+// where the counting empties its fields (every 3, 15 and 255 subjects) and
+// around the end of a block of words (4096 SNPs).
 TEST(CountGenotypes, AgreesWithCountingEveryGenotypeByItself) {
     std::mt19937 random(7);
-    for (const unsigned int numSnps : {1u, 3u, 4u, 5u, 31u, 32u, 33u, 63u, 64u, 65u, 128u, 131u}) {
-        for (const unsigned int numSubjects : {1u, 254u, 255u, 256u, 511u, 600u}) {
+    for (const unsigned int numSnps : {1u, 3u, 4u, 5u, 31u, 32u, 33u, 63u, 64u, 65u, 128u, 131u, 4097u}) {
+        for (const unsigned int numSubjects : {1u, 2u, 16u, 254u, 255u, 256u, 511u, 600u}) {
             std::vector<std::string> snps, subjects, rows;
             for (unsigned int i = 0; i < numSnps; ++i) {
                 snps.push_back("rs" + std::to_string(i));
