@@ -7,7 +7,9 @@
 #   with g++ -O2 -march=native -ffp-contract=off as it asks
 # Prints per repeat: vorq's pair-scan rate and its ratio to the calibration
 # loop, the core's training rates (pairs, triples) and their ratios, the
-# testing rate, and vorq's peak memory beside the packed genotype's size.
+# testing rate, and vorq's peak memory beside the packed genotype's size:
+# one dimension on 50,000 and on 200,000 SNPs, and a --cut run whose second
+# stage scans the pairs of the several hundred SNPs the first one selects.
 set -euo pipefail
 
 bin=$(cd "$1" && pwd)
@@ -24,6 +26,7 @@ generate() { # name snps subjects
 }
 generate pairs 2000 2000
 generate wide 50000 2000
+generate widest 200000 2000
 
 # Seconds and peak resident kilobytes of one vorq run on a generated set.
 run_vorq() { # name options...
@@ -33,6 +36,15 @@ run_vorq() { # name options...
         --pheno "$work/$name-phenotype.txt" --map "$work/$name-map.txt" --out "$work/$name-result.txt" "$@" \
         >/dev/null
     cat "$work/time"
+}
+
+# Seconds and peak memory of one vorq run beside the packed genotype's size.
+memory() { # name snps options...
+    local name=$1 snps=$2
+    shift 2
+    read -r seconds peak < <(run_vorq "$name" "$@" 2>/dev/null)
+    echo "  vorq $*, $snps SNPs x 2000 subjects: $seconds s, peak $((peak / 1024)) MB" \
+        "(packed genotype $((snps / 4 * 2000 / 1048576)) MB)"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -50,11 +62,10 @@ for ((r = 1; r <= repeats; r++)); do
         /training:/ { what = $1 }
         /subject-combinations per second/ { printf "  core %s training: %s subject-combinations/s, %.2f x the calibration loop\n", what, $3, $3 / c }
         /shuffled:|pairwise:/ { printf "  core testing, %s %s subject-permutations/s\n", $1, $4 }'
-    for dim in 1 2; do
-        options=(--dim "$dim")
-        [ "$dim" = 2 ] && options=(--from-dim 1 --to-dim 2 --cut 2 --cvc 6 --perm-pow 1)
-        read -r seconds peak < <(run_vorq wide "${options[@]}" 2>/dev/null)
-        echo "  vorq ${options[*]}, 50000 SNPs x 2000 subjects: $seconds s, peak $((peak / 1024)) MB" \
-            "(packed genotype $((50000 / 4 * 2000 / 1048576)) MB)"
-    done
+    memory wide 50000 --dim 1
+    memory widest 200000 --dim 1
+    memory wide 50000 --from-dim 1 --to-dim 2 --cut 2 --num-sel-each-train 200 --cvc 1 --perm-pow 1
+    # With --cvc 1 every SNP of the first stage's result lines is in the second stage.
+    echo "  second stage on $(awk -F'\t' '/^Trait/ { if (n) printf "%d, ", n; n = 0 } NF == 5 && $1 != "Chr" { n++ }
+        END { printf "%d", n }' "$work/wide-result.txt") SNPs (one count per trait)"
 done

@@ -6,6 +6,10 @@
 
 #include <boost/format.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "AlignSubjectsInternal.h"
 #include "DataFileExceptions.h"
 #include "GenotypeFactory.h"
@@ -76,11 +80,9 @@ void checkNoGenotypeFile(const po::variables_map& options) {
 
 namespace Gwas {
 
-Data readInputData(const po::variables_map& options, MinutesNotation minutesNotation) {
-    std::cout << "Reading data..." << std::endl;
-    const std::time_t startTime = std::time(nullptr);
-    Progress progress(minutesNotation == MinutesNotation::fixed ? printFixedReadingProgress
-                                                                : printDefaultReadingProgress);
+namespace {
+
+Data readFiles(const po::variables_map& options, Progress& progress) {
     const boost::shared_ptr<SnpLocationsFactory> locationsFactory(DataInternal::createSnpLocationsFactory(options));
     Data data;
     if (options.count(InputOption::muldavreData)) {
@@ -98,6 +100,28 @@ Data readInputData(const po::variables_map& options, MinutesNotation minutesNota
         DataInternal::readGenotypeFile(data, locationsFactory, options, progress);
     }
     DataInternal::alignSubjects(data);
+    return data;
+}
+
+// The readers' temporaries (the map file's names, the sets that check the
+// names against each other) lie between the names that are kept, where the
+// C library would leave them resident for the whole run; with many SNPs
+// they take as much memory as the names kept.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+Data readInputData(const po::variables_map& options, MinutesNotation minutesNotation) {
+    std::cout << "Reading data..." << std::endl;
+    const std::time_t startTime = std::time(nullptr);
+    Progress progress(minutesNotation == MinutesNotation::fixed ? printFixedReadingProgress
+                                                                : printDefaultReadingProgress);
+    Data data = readFiles(options, progress);
+    returnFreedMemory();
     const double minutes = std::difftime(std::time(nullptr), startTime) / 60.0;
     std::cout << boost::format("Complete reading data, %1% minute(s) elapsed") % minutes << std::endl;
     return data;
