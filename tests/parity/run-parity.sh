@@ -4,11 +4,13 @@
 # random draws. The data are generated with covariates, so the scores are
 # continuous and no two training values tie.
 #
-# Usage: run-parity.sh <bin dir> <work dir> <trait> <generator options> <scan options> <GPU options>
+# Usage: run-parity.sh <bin dir> <work dir> <trait> <generator options> <scan options> <GPU options> [<GPU program>]
 #   trait: the one trait kept (casecontrol or quantitative); the subject order
 #          of a later trait would depend on how many random numbers the
 #          testing of the earlier one drew, which differs between the cores.
-#   GPU options: the --dev, --blocks and --threads options of vorq-emulated.
+#   GPU options: the --dev, --blocks and --threads options of the GPU program.
+#   GPU program: vorq-emulated unless given; a variant build that changes only
+#                the P values must agree with the CPU just the same.
 # The scan options may name seeds.txt, a SNP combination file written here.
 set -euo pipefail
 bin_dir=$1
@@ -17,6 +19,7 @@ trait=$3
 generator_options=$4
 scan_options=$5
 gpu_options=$6
+gpu_program=${7:-vorq-emulated}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -35,7 +38,7 @@ inputs="-g g-genotype.txt -p phenotype.txt --map g-map.txt"
 # Two emulated devices, with the settings of the test's environment after them.
 # shellcheck disable=SC2086
 VORQ_EMULATED_CUDA="devices=2${VORQ_EMULATED_CUDA:+,$VORQ_EMULATED_CUDA}" \
-    "$bin_dir/vorq-emulated" $gpu_options $scan_options $inputs -o gpu.txt >gpu.stdout
+    "$bin_dir/$gpu_program" $gpu_options $scan_options $inputs -o gpu.txt >gpu.stdout
 
 without_p_values() {
     sed -E 's/\t[^\t]*$//' "$1"
