@@ -56,14 +56,31 @@ void CellSums::clear() {
     std::fill(sums_.begin(), sums_.end(), 0.0f);
 }
 
+// Eight rows at a time, one to a lane of two independent vectors, each
+// adding its partitions in order from 0.0f as a row by itself would. The
+// rows read past the last cell's are the spare cells', and their totals are
+// dropped.
 void CellSums::sumOverPartitions_() {
-    for (std::size_t c = 0; c < 2 * numCells_; ++c) {
-        const float* row = &sums_[c * rowLength_];
-        float total = 0.0f;
-        for (std::uint32_t p = 0; p < numPartitions_; ++p) {
-            total += row[p];
+    constexpr std::size_t blockRows = 2 * lanes;
+    const std::size_t numRows = 2 * numCells_;
+    for (std::size_t row = 0; row < numRows; row += blockRows) {
+        Lanes totals[2] = {broadcast(0.0f), broadcast(0.0f)};
+        for (std::uint32_t first = 0; first < numPartitions_; first += lanes) {
+            Lanes columns[2][lanes];
+            loadColumns(&sums_[row * rowLength_ + first], rowLength_, columns[0]);
+            loadColumns(&sums_[(row + lanes) * rowLength_ + first], rowLength_, columns[1]);
+#pragma GCC unroll 4
+            for (std::uint32_t p = 0; p < lanes; ++p) {
+                if (first + p < numPartitions_) {
+                    totals[0] += columns[0][p];
+                    totals[1] += columns[1][p];
+                }
+            }
         }
-        totals_[c] = total;
+        float out[blockRows];
+        storeLanes(out, totals[0]);
+        storeLanes(out + lanes, totals[1]);
+        std::copy(out, out + std::min(blockRows, numRows - row), &totals_[row]);
     }
 }
 
