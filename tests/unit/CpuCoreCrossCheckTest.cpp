@@ -91,17 +91,8 @@ std::vector<float> randomScores(TestRandom& random, std::uint32_t count, ScoreKi
 
 struct RandomScan {
     RandomScan(const CrossCheckCase& c, TestRandom& random) {
-        std::vector<std::vector<int>> codes(c.numSnps, std::vector<int>(c.numSubjects));
-        std::vector<unsigned char> chrs(c.numSnps);
-        std::vector<unsigned int> bps(c.numSnps);
-        for (std::uint32_t snp = 0; snp < c.numSnps; ++snp) {
-            chrs[snp] = static_cast<unsigned char>(random.next(3));
-            bps[snp] = random.next(3000);
-            for (int& code : codes[snp]) {
-                code = random.next(100) < c.missingPercent ? 3 : static_cast<int>(random.next(3));
-            }
-        }
-        data.reset(new ScanTestData(codes, randomScores(random, c.numSubjects, c.scores), chrs, bps));
+        const RandomGenotypeInputs inputs(random, c.numSnps, c.numSubjects, c.missingPercent);
+        data.reset(new ScanTestData(inputs.codes, randomScores(random, c.numSubjects, c.scores), inputs.chrs, inputs.bps));
         std::vector<unsigned int> order(c.numSubjects);
         for (std::uint32_t i = 0; i < c.numSubjects; ++i) {
             order[i] = i;

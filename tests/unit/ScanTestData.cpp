@@ -46,3 +46,15 @@ boost::shared_ptr<Gwas::Vorq::ComputeCoreData> ScanTestData::bundle(const std::v
     return boost::make_shared<Gwas::Vorq::ComputeCoreData>(
         Gwas::Vorq::ComputeCoreData{genotype.get(), score.get(), order.data()});
 }
+
+RandomGenotypeInputs::RandomGenotypeInputs(TestRandom& random, std::uint32_t numSnps, std::uint32_t numSubjects,
+                                           std::uint32_t missingPercent)
+    : codes(numSnps, std::vector<int>(numSubjects)), chrs(numSnps), bps(numSnps) {
+    for (std::uint32_t snp = 0; snp < numSnps; ++snp) {
+        chrs[snp] = static_cast<unsigned char>(random.next(3));
+        bps[snp] = random.next(3000);
+        for (int& code : codes[snp]) {
+            code = random.next(100) < missingPercent ? 3 : static_cast<int>(random.next(3));
+        }
+    }
+}

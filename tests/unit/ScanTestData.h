@@ -39,3 +39,14 @@ public:
 private:
     std::uint64_t state_;
 };
+
+// Genotype inputs of ScanTestData drawn at random: chromosomes 0 to 2,
+// positions below 3000, codes 0 to 2 with missingPercent of them missing.
+struct RandomGenotypeInputs {
+    RandomGenotypeInputs(TestRandom& random, std::uint32_t numSnps, std::uint32_t numSubjects,
+                         std::uint32_t missingPercent);
+
+    std::vector<std::vector<int>> codes;
+    std::vector<unsigned char> chrs;
+    std::vector<unsigned int> bps;
+};
