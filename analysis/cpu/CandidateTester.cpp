@@ -19,11 +19,8 @@ CandidateTester::CandidateTester(const ComputeCoreData& data, const SubjectOrder
     }
     CellIndexer cells(genotype, static_cast<std::uint32_t>(combination.size()), sums_, std::move(bases));
     cells.preparePrefix(combination.data());
-    cells.decodeLast(combination.back(), cellIndex_.data());
+    cells.cellIndexes(combination.back(), cells.prefix(), cellIndex_.data());
     cellIndex_.resize(numPositions);
-    for (std::uint32_t i = 0; i < numPositions; ++i) {
-        cellIndex_[i] += cells.prefix()[i];
-    }
 }
 
 float CandidateTester::testAccuracy(const float* scoresBySubject) {

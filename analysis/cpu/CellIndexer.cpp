@@ -13,10 +13,12 @@ CellIndexer::CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t d
       prefix_(genotype.paddedPositions()), prefixSnps_(dim - 1), prefixComputed_(false),
       codes_(genotype.paddedPositions()) {}
 
-void CellIndexer::preparePrefix(const std::uint32_t* combination) {
-    if (!prefixComputed_ || !std::equal(prefixSnps_.begin(), prefixSnps_.end(), combination)) {
-        computePrefix_(combination);
+bool CellIndexer::preparePrefix(const std::uint32_t* combination) {
+    if (prefixComputed_ && std::equal(prefixSnps_.begin(), prefixSnps_.end(), combination)) {
+        return false;
     }
+    computePrefix_(combination);
+    return true;
 }
 
 void CellIndexer::computePrefix_(const std::uint32_t* combination) {

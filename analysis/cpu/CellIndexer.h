@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,9 +17,9 @@ namespace Vorq {
 // with the first SNP as the least significant digit.
 //
 // The part of the first dim - 1 SNPs, the prefix, is kept while consecutive
-// combinations share those SNPs, so most passes over the subjects read only
-// the last SNP's codes, decoded already multiplied by their weight:
-// index = prefix[i] + lastCodes[i]. A missing code sends the position to the
+// combinations share those SNPs, so most passes over the subjects only
+// decode the last SNP's codes, multiplied by their weight, onto it:
+// index = prefix[i] + lastCode[i] * lastWeight. A missing code sends the position to the
 // spare cells: a missing prefix counts as cell C, a missing last code as 3 times
 // the last weight, which is C.
 class CellIndexer {
@@ -26,24 +27,22 @@ public:
     CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t dim, const CellSums& layout,
                 std::vector<std::uint32_t> positionBases);
 
-    // The largest value of a decoded last code: what the type holding the
-    // codes must hold.
-    std::uint32_t largestLastCode() const { return 3 * lastWeight_; }
-
-    // Makes prefix() that of the combination's first dim - 1 SNPs.
-    void preparePrefix(const std::uint32_t* combination);
+    // Makes prefix() that of the combination's first dim - 1 SNPs; true
+    // when it was not already.
+    bool preparePrefix(const std::uint32_t* combination);
     const std::uint32_t* prefix() const { return prefix_.data(); }
 
-    // The last SNP's part of every position; out holds paddedPositions().
+    // prefix() in type T, which holds every index of the table; out holds
+    // paddedPositions().
     template <class T>
-    void decodeLast(std::uint32_t snp, T* out) const {
-        genotype_.decode(snp, static_cast<T>(lastWeight_), out);
+    void copyPrefix(T* out) const {
+        std::copy(prefix_.begin(), prefix_.end(), out);
     }
-    // The same for four last SNPs, interleaved as decodeFour gives them;
-    // out holds 4 * paddedPositions().
+    // The whole cell index of every position in the combination of the
+    // prefix (given in T) and lastSnp; out holds paddedPositions().
     template <class T>
-    void decodeLastOfFour(const std::uint32_t* snps, T* out) const {
-        genotype_.decodeFour(snps, static_cast<T>(lastWeight_), out);
+    void cellIndexes(std::uint32_t lastSnp, const T* prefix, T* out) const {
+        genotype_.decodeOnto(lastSnp, static_cast<T>(lastWeight_), prefix, out);
     }
 
 private:

@@ -57,6 +57,8 @@ public:
 
     void clear();
     float* table() { return sums_.data(); }
+    // The floats of table(): every index into it is below.
+    std::size_t tableLength() const { return sums_.size(); }
 
     // The score mass that the cell labels of training set p classify
     // correctly, for every p.

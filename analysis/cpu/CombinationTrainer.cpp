@@ -1,6 +1,7 @@
 #include "CombinationTrainer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ScorePass.h"
 
@@ -20,21 +21,21 @@ std::vector<std::uint32_t> trainingPositionBases(const float* scores, std::size_
     return bases;
 }
 
-template <class Code>
-void addScoresOfGroup(std::size_t count, const std::uint32_t* prefix, const float* scores,
-                      std::size_t numPositions, const Code* codes, float* const* tables) {
+template <class Index>
+void addScoresOfGroup(std::size_t count, const float* scores, std::size_t numPositions,
+                      const Index* const* indexes, float* const* tables) {
     switch (count) {
     case 1:
-        addScores<1>(prefix, scores, numPositions, codes, tables);
+        addScores<1>(scores, numPositions, indexes, tables);
         break;
     case 2:
-        addScores<2>(prefix, scores, numPositions, codes, tables);
+        addScores<2>(scores, numPositions, indexes, tables);
         break;
     case 3:
-        addScores<3>(prefix, scores, numPositions, codes, tables);
+        addScores<3>(scores, numPositions, indexes, tables);
         break;
     default:
-        addScores<CombinationTrainer::maxGroup>(prefix, scores, numPositions, codes, tables);
+        addScores<CombinationTrainer::maxGroup>(scores, numPositions, indexes, tables);
         break;
     }
 }
@@ -47,36 +48,36 @@ CombinationTrainer::CombinationTrainer(const ComputeCoreData& data, const Subjec
       scores_(data.reorderedScores()),
       cells_(genotype, dim, sums_[0],
              trainingPositionBases(scores_.get(), numPositions_, numPartitions, sums_[0])),
-      ratio_(*data.score), values_(numPartitions) {}
+      ratio_(*data.score), values_(numPartitions), indexesFitTwoBytes_(sums_[0].tableLength() <= std::size_t{UINT16_MAX} + 1) {}
 
 void CombinationTrainer::sumScores(const std::uint32_t* combinations, std::size_t count) {
-    cells_.preparePrefix(combinations);
-    if (cells_.largestLastCode() <= UINT8_MAX) {
-        sumScores_(narrowCodes_, combinations, count);
-    } else if (cells_.largestLastCode() <= UINT16_MAX) {
-        sumScores_(mediumCodes_, combinations, count);
+    if (indexesFitTwoBytes_) {
+        sumScores_(narrowPrefix_, narrowIndexes_, combinations, count);
     } else {
-        sumScores_(wideCodes_, combinations, count);
+        sumScores_(widePrefix_, wideIndexes_, combinations, count);
     }
 }
 
-template <class Code>
-void CombinationTrainer::sumScores_(std::vector<Code>& codes, const std::uint32_t* combinations, std::size_t count) {
-    if (codes.empty()) {
-        codes.resize(maxGroup * paddedPositions_);
+template <class Index>
+void CombinationTrainer::sumScores_(std::vector<Index>& prefix, std::vector<Index>& indexes,
+                                    const std::uint32_t* combinations, std::size_t count) {
+    if (indexes.empty()) {
+        prefix.resize(paddedPositions_);
+        indexes.resize(maxGroup * paddedPositions_);
     }
-    // A group of fewer than four decodes its last SNP again in the spare places.
-    std::uint32_t lastSnps[maxGroup];
+    if (cells_.preparePrefix(combinations)) {
+        cells_.copyPrefix(prefix.data());
+    }
+    const Index* indexesOf[maxGroup];
     float* tables[maxGroup];
-    for (std::size_t k = 0; k < maxGroup; ++k) {
-        lastSnps[k] = combinations[std::min(k, count - 1) * dim_ + dim_ - 1];
-    }
     for (std::size_t k = 0; k < count; ++k) {
+        Index* combinationIndexes = &indexes[k * paddedPositions_];
+        cells_.cellIndexes(combinations[k * dim_ + dim_ - 1], prefix.data(), combinationIndexes);
+        indexesOf[k] = combinationIndexes;
         sums_[k].clear();
         tables[k] = sums_[k].table();
     }
-    cells_.decodeLastOfFour(lastSnps, codes.data());
-    addScoresOfGroup(count, cells_.prefix(), scores_.get(), numPositions_, codes.data(), tables);
+    addScoresOfGroup(count, scores_.get(), numPositions_, indexesOf, tables);
 }
 
 const float* CombinationTrainer::trainingValues(std::size_t k) {

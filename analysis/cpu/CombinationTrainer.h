@@ -33,8 +33,9 @@ public:
     const float* trainingValues(std::size_t k);
 
 private:
-    template <class Code>
-    void sumScores_(std::vector<Code>& codes, const std::uint32_t* combinations, std::size_t count);
+    template <class Index>
+    void sumScores_(std::vector<Index>& prefix, std::vector<Index>& indexes, const std::uint32_t* combinations,
+                    std::size_t count);
 
     std::uint32_t dim_;
     std::size_t numPositions_;
@@ -45,11 +46,14 @@ private:
     CellIndexer cells_;
     LazyScoreRatio ratio_;
     std::vector<float> values_;
-    // The decoded last codes of each combination summed, in the narrowest
-    // type that holds them: fewer bytes to read per subject.
-    std::vector<std::uint8_t> narrowCodes_;
-    std::vector<std::uint16_t> mediumCodes_;
-    std::vector<std::uint32_t> wideCodes_;
+    // The prefix and the cell indexes of each combination summed, in two
+    // bytes where every index of a table fits: fewer bytes to read per
+    // subject.
+    bool indexesFitTwoBytes_;
+    std::vector<std::uint16_t> narrowPrefix_;
+    std::vector<std::uint16_t> narrowIndexes_;
+    std::vector<std::uint32_t> widePrefix_;
+    std::vector<std::uint32_t> wideIndexes_;
 };
 
 } // namespace Vorq

@@ -1,5 +1,6 @@
 // The two-bit copy of the genotype in the subject order, decoded one SNP at
-// a time and four at once, in every code width, against the packed matrix.
+// a time, alone and onto offsets, in every code width, against the packed
+// matrix.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,19 +32,25 @@ protected:
         return codes;
     }
 
+    // Every position of each SNP decoded alone and onto offsets, the
+    // padding after the last position included.
     template <class T>
-    void expectDecodedFour(T weight) {
+    void expectDecoded(T weight) {
         const Gwas::Vorq::SubjectOrderedGenotype genotype(*data.genotype, order.data(), numSubjects);
-        const std::uint32_t snps[4] = {4, 0, 2, 2};
-        std::vector<T> four(4 * genotype.paddedPositions());
-        genotype.decodeFour(snps, weight, four.data());
-        std::vector<T> one(genotype.paddedPositions());
-        for (std::uint32_t k = 0; k < 4; ++k) {
-            genotype.decode(snps[k], weight, one.data());
-            for (std::uint32_t i = 0; i < numSubjects; ++i) {
-                const T expected = static_cast<T>(data.genotype->code(order[i], snps[k]) * weight);
-                ASSERT_EQ(one[i], expected) << "SNP " << snps[k] << ", position " << i;
-                ASSERT_EQ(four[4 * i + k], expected) << "SNP " << snps[k] << ", position " << i;
+        std::vector<T> offsets(genotype.paddedPositions());
+        for (T& offset : offsets) {
+            offset = static_cast<T>(random.next(1000));
+        }
+        std::vector<T> alone(genotype.paddedPositions());
+        std::vector<T> onto(genotype.paddedPositions());
+        for (std::uint32_t snp = 0; snp < numSnps; ++snp) {
+            genotype.decode(snp, weight, alone.data());
+            genotype.decodeOnto(snp, weight, offsets.data(), onto.data());
+            for (std::size_t i = 0; i < genotype.paddedPositions(); ++i) {
+                const T expected =
+                    i < numSubjects ? static_cast<T>(data.genotype->code(order[i], snp) * weight) : T{0};
+                ASSERT_EQ(alone[i], expected) << "SNP " << snp << ", position " << i;
+                ASSERT_EQ(onto[i], static_cast<T>(offsets[i] + expected)) << "SNP " << snp << ", position " << i;
             }
         }
     }
@@ -56,15 +63,15 @@ protected:
 };
 
 TEST_F(SubjectOrderedGenotypeTest, DecodesOneByteCodes) {
-    expectDecodedFour<std::uint8_t>(85);
+    expectDecoded<std::uint8_t>(85);
 }
 
 TEST_F(SubjectOrderedGenotypeTest, DecodesTwoByteCodes) {
-    expectDecodedFour<std::uint16_t>(21845);
+    expectDecoded<std::uint16_t>(21845);
 }
 
 TEST_F(SubjectOrderedGenotypeTest, DecodesFourByteCodes) {
-    expectDecodedFour<std::uint32_t>(1431655765);
+    expectDecoded<std::uint32_t>(1431655765);
 }
 
 // The single-precision bound stands for the double-precision comparison at
