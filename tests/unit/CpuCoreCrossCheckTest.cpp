@@ -213,9 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
         // filling more than one lane group of 4 and a part of one.
         CrossCheckCase{"PairsManySubjectsThirteenPartitions", 24, 11, 203, 13, 2, 2, false, 0, 5, ScoreKind::Spread,
                        20},
-        // Codes wider than a byte: triples with 20 partitions, quadruples.
+        // Larger tables: triples with 20 partitions, quadruples, and seven
+        // SNPs whose cell indexes no longer fit in two bytes.
         CrossCheckCase{"TriplesTwentyPartitions", 25, 8, 150, 20, 3, 2, false, 0, 5, ScoreKind::CenteredBinary, 15},
-        CrossCheckCase{"Quadruples", 26, 7, 90, 3, 4, 2, false, 0, 10, ScoreKind::Spread, 15}),
+        CrossCheckCase{"Quadruples", 26, 7, 90, 3, 4, 2, false, 0, 10, ScoreKind::Spread, 15},
+        CrossCheckCase{"SeptuplesWideIndexes", 27, 9, 120, 13, 7, 2, false, 0, 10, ScoreKind::Spread, 10}),
     [](const ::testing::TestParamInfo<CrossCheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {
