@@ -6,6 +6,15 @@
 namespace Gwas {
 namespace Vorq {
 
+std::vector<std::uint32_t> trainingPositionBases(const float* scores, std::size_t numPositions,
+                                                 std::uint32_t numPartitions, const CellSums& layout) {
+    std::vector<std::uint32_t> bases(numPositions);
+    for (std::size_t i = 0; i < numPositions; ++i) {
+        bases[i] = layout.rowStart(static_cast<std::uint32_t>(i % numPartitions), scores[i] < 0);
+    }
+    return bases;
+}
+
 CellIndexer::CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t dim, const CellSums& layout,
                          std::vector<std::uint32_t> positionBases)
     : genotype_(genotype), dim_(dim), numCells_(static_cast<std::uint32_t>(layout.numCells())),

@@ -64,5 +64,10 @@ private:
     std::vector<std::uint8_t> codes_;
 };
 
+// The bases of the positions in training, where the scores stay where they
+// are: each position's partition and the side of its score.
+std::vector<std::uint32_t> trainingPositionBases(const float* scores, std::size_t numPositions,
+                                                 std::uint32_t numPartitions, const CellSums& layout);
+
 } // namespace Vorq
 } // namespace Gwas

@@ -8,11 +8,10 @@
 namespace Gwas {
 namespace Vorq {
 
+const float noNegativeMassBound = largestFloatNotAbove(-1e-6);
+
 namespace {
 
-// A training cell whose control mass is above -1e-6 (compared in double
-// precision) holds no negative score mass.
-const float noNegativeMassBound = largestFloatNotAbove(-1e-6);
 // Test mass, and positive training mass of a cell without negative mass,
 // count only above 1e-6.
 const float massBound = largestFloatNotAbove(1e-6);

@@ -31,6 +31,11 @@ private:
     float value_;
 };
 
+// A training cell whose control mass is above -1e-6 (compared in double
+// precision, which is this bound in single precision) holds no negative
+// score mass.
+extern const float noNegativeMassBound;
+
 // The scores of one combination summed in single precision per genotype
 // cell, side (case: score at or above 0, control: below) and partition.
 // Each cell holds the row of its cases' sums then the row of its controls'

@@ -10,17 +10,6 @@ namespace Vorq {
 
 namespace {
 
-// In training the scores stay where they are, so the side of each position
-// goes into its base once.
-std::vector<std::uint32_t> trainingPositionBases(const float* scores, std::size_t numSubjects,
-                                                 std::uint32_t numPartitions, const CellSums& layout) {
-    std::vector<std::uint32_t> bases(numSubjects);
-    for (std::size_t i = 0; i < numSubjects; ++i) {
-        bases[i] = layout.rowStart(static_cast<std::uint32_t>(i % numPartitions), scores[i] < 0);
-    }
-    return bases;
-}
-
 template <class Index>
 void addScoresOfGroup(std::size_t count, const float* scores, std::size_t numPositions,
                       const Index* const* indexes, float* const* tables) {

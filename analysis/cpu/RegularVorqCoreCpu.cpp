@@ -47,9 +47,19 @@ const SubjectOrderedGenotype& RegularVorqCoreCpu::orderedGenotype_() {
 
 CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
     const std::uint32_t dim = generator.dim();
+    if (LaneTrainer::usable(numPartitions_, dim)) {
+        LaneTrainer trainer(*data_, orderedGenotype_(), numPartitions_, dim);
+        return trainInGroups_(trainer, generator);
+    }
     CombinationTrainer trainer(*data_, orderedGenotype_(), numPartitions_, dim);
+    return trainInGroups_(trainer, generator);
+}
+
+template <class Trainer>
+CvcMap RegularVorqCoreCpu::trainInGroups_(Trainer& trainer, CombinationGenerator& generator) {
+    const std::uint32_t dim = generator.dim();
     std::vector<SelectedList> lists(numPartitions_, SelectedList(numSelEachTrain_, dim));
-    CombinationGroup group(dim, CombinationTrainer::maxGroup);
+    CombinationGroup group(dim, Trainer::maxGroup);
     while (generator.next()) {
         const std::uint32_t* combination = generator.combination();
         if (data_->snpsTooClose(combination, dim, shortestSnpDist_)) {
@@ -67,8 +77,8 @@ CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
 // The combinations are offered and counted in the order they were met, each
 // once its labels are known, so a failure comes after the same ones as in
 // one pass per combination.
-void RegularVorqCoreCpu::trainGroup_(CombinationTrainer& trainer, CombinationGroup& group,
-                                     std::vector<SelectedList>& lists) {
+template <class Trainer>
+void RegularVorqCoreCpu::trainGroup_(Trainer& trainer, CombinationGroup& group, std::vector<SelectedList>& lists) {
     if (group.empty()) {
         return;
     }

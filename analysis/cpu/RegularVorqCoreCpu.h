@@ -5,6 +5,7 @@
 
 #include "CombinationGroup.h"
 #include "CombinationTrainer.h"
+#include "LaneTrainer.h"
 #include "SubjectOrderedGenotype.h"
 #include "analysis/core/SelectedList.h"
 #include "analysis/core/RegularVorqCore.h"
@@ -12,8 +13,10 @@
 namespace Gwas {
 namespace Vorq {
 
-// The cross-validating core on the CPU: one pass over the subjects per
-// combination in training, and per candidate and permutation in testing.
+// The cross-validating core on the CPU: in training, passes over the
+// subjects that feed several combinations sharing their first SNPs (16 at
+// a time where the processor has 16-lane registers); in testing, one pass
+// per candidate and permutation.
 class RegularVorqCoreCpu : public RegularVorqCore {
 public:
     CvcMap train(CombinationGenerator& generator) override;
@@ -24,8 +27,13 @@ private:
     // (the driver gives a new bundle for other data) and reused by every
     // dimension scanned on it.
     const SubjectOrderedGenotype& orderedGenotype_();
+    // Trains the combinations of the generator in groups of those that share
+    // their first dim - 1 SNPs, up to Trainer::maxGroup.
+    template <class Trainer>
+    CvcMap trainInGroups_(Trainer& trainer, CombinationGenerator& generator);
     // Trains the combinations of the group and empties it.
-    void trainGroup_(CombinationTrainer& trainer, CombinationGroup& group, std::vector<SelectedList>& lists);
+    template <class Trainer>
+    void trainGroup_(Trainer& trainer, CombinationGroup& group, std::vector<SelectedList>& lists);
 
     boost::shared_ptr<ComputeCoreData> laidOutData_;
     std::unique_ptr<SubjectOrderedGenotype> laidOutGenotype_;

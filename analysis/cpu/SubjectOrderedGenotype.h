@@ -28,6 +28,9 @@ public:
     // Positions rounded up to whole groups: the length of a decoded SNP.
     std::size_t paddedPositions() const { return numGroups_ * groupPositions; }
 
+    // The SNP's groups of 16 bytes, laid out as above.
+    const std::uint8_t* packedCodes(std::uint32_t snp) const { return &bits_[snp * numGroups_ * groupBytes]; }
+
     // out[i] = weight times the code of the SNP at position i, for every
     // position, and 0 in the padding after the last position.
     template <class T>
@@ -55,7 +58,7 @@ template <bool Offset, class T>
 void SubjectOrderedGenotype::decode_(std::uint32_t snp, T weight, const T* offsets, T* out) const {
     typedef std::uint8_t Bytes __attribute__((vector_size(groupBytes)));
     typedef T Decoded __attribute__((vector_size(groupBytes * sizeof(T))));
-    const std::uint8_t* bytes = &bits_[snp * numGroups_ * groupBytes];
+    const std::uint8_t* bytes = packedCodes(snp);
     for (std::size_t group = 0; group < numGroups_; ++group) {
         Bytes packed;
         std::memcpy(&packed, bytes, sizeof packed);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <boost/shared_array.hpp>
+
+#include "CellIndexer.h"
+#include "CellSums.h"
+#include "PrefixBins.h"
+#include "SubjectOrderedGenotype.h"
+#include "analysis/core/ComputeCoreData.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The training values of up to 16 combinations that share their first
+// dim - 1 SNPs, one to a lane of the processor's 16-lane registers, on
+// processors that have them. The positions are taken bin by bin (PrefixBins):
+// within a bin every combination's score goes to one of three cells, by the
+// code of its last SNP, so the three sums of a bin stay in registers and each
+// lane adds the scores of its cell in position order, as a pass of its own
+// would. Labels are then found for all lanes together, partition by
+// partition, by the same single-precision steps as CellSums.
+class LaneTrainer {
+public:
+    static constexpr std::size_t maxGroup = 16;
+
+    // True when the processor has the 16-lane instructions and the tables
+    // of dim are small enough to be held 16 times.
+    static bool usable(std::uint32_t numPartitions, std::uint32_t dim);
+
+    LaneTrainer(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype, std::uint32_t numPartitions,
+                std::uint32_t dim);
+
+    // Sums the scores of count (1 to maxGroup) combinations of dim SNP
+    // indices each, one after the other, that share their first dim - 1.
+    void sumScores(const std::uint32_t* combinations, std::size_t count);
+    // The values of the k-th combination summed, one per training set;
+    // valid until the next call. Asks the score's ratio where the k-th
+    // combination's labels consult it, not before.
+    const float* trainingValues(std::size_t k);
+
+private:
+    void label_(float ratio);
+
+    const SubjectOrderedGenotype& genotype_;
+    std::uint32_t dim_;
+    std::uint32_t numPartitions_;
+    std::size_t numPositions_;
+    std::size_t paddedPositions_;
+    boost::shared_array<float> scores_;
+    CellSums layout_;
+    CellIndexer cells_;
+    std::uint32_t lastWeight_;
+    PrefixBins bins_;
+    LazyScoreRatio ratio_;
+    std::size_t count_;
+    bool labelled_;
+    // Lanes whose labels consult the ratio.
+    std::uint32_t consultingLanes_;
+    // Packed codes that are all missing, and the last SNPs' codes 16 to a
+    // position.
+    std::vector<std::uint8_t> missingCodes_;
+    std::vector<std::uint8_t> codesByPosition_;
+    // The genotype cells of the layout, 16 lanes to an index.
+    std::vector<float> sums_;
+    std::vector<float> totals_;
+    // 16 lanes per training set, then those of the asked lane.
+    std::vector<float> laneValues_;
+    std::vector<float> values_;
+};
+
+} // namespace Vorq
+} // namespace Gwas
