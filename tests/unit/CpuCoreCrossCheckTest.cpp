@@ -15,6 +15,7 @@
 #include "analysis/cpu/CandidateTester.h"
 #include "analysis/cpu/CombinationGroup.h"
 #include "analysis/cpu/CombinationTrainer.h"
+#include "analysis/cpu/LaneTrainer.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "analysis/cpu/SubjectOrderedGenotype.h"
 
@@ -121,9 +122,11 @@ protected:
 
 // Combinations are summed in groups that share their first dim - 1 SNPs, as
 // training gathers them; each must get the values of a pass of its own.
-TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
-    Gwas::Vorq::CombinationTrainer trainer(*scan.bundle, genotype, c.numPartitions, c.dim);
-    Gwas::Vorq::CombinationGroup group(c.dim, Gwas::Vorq::CombinationTrainer::maxGroup);
+template <class Trainer>
+void expectTrainingValuesOfTheReference(const CrossCheckCase& c, const RandomScan& scan,
+                                        const Gwas::Vorq::SubjectOrderedGenotype& genotype) {
+    Trainer trainer(*scan.bundle, genotype, c.numPartitions, c.dim);
+    Gwas::Vorq::CombinationGroup group(c.dim, Trainer::maxGroup);
     Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, c.numSnps);
     bool more = true;
     while (more) {
@@ -147,6 +150,17 @@ TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
             group.add(generator.combination());
         }
     }
+}
+
+TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
+    expectTrainingValuesOfTheReference<Gwas::Vorq::CombinationTrainer>(c, scan, genotype);
+}
+
+TEST_P(CpuCoreCrossCheckTest, SixteenLaneTrainingValuesEqualTheReference) {
+    if (!Gwas::Vorq::LaneTrainer::usable(c.numPartitions, c.dim)) {
+        GTEST_SKIP() << "no 16-lane training on this processor for these tables";
+    }
+    expectTrainingValuesOfTheReference<Gwas::Vorq::LaneTrainer>(c, scan, genotype);
 }
 
 TEST_P(CpuCoreCrossCheckTest, TestingAccuraciesEqualTheReference) {
@@ -217,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         // SNPs whose cell indexes no longer fit in two bytes.
         CrossCheckCase{"TriplesTwentyPartitions", 25, 8, 150, 20, 3, 2, false, 0, 5, ScoreKind::CenteredBinary, 15},
         CrossCheckCase{"Quadruples", 26, 7, 90, 3, 4, 2, false, 0, 10, ScoreKind::Spread, 15},
-        CrossCheckCase{"SeptuplesWideIndexes", 27, 9, 120, 13, 7, 2, false, 0, 10, ScoreKind::Spread, 10}),
+        CrossCheckCase{"SeptuplesWideIndexes", 27, 9, 120, 13, 7, 2, false, 0, 10, ScoreKind::Spread, 10},
+        // More than 16 combinations share a first SNP: whole groups of 16
+        // and a remainder.
+        CrossCheckCase{"PairsInGroupsOfSixteen", 28, 40, 70, 10, 2, 3, false, 0, 5, ScoreKind::CenteredBinary, 10}),
     [](const ::testing::TestParamInfo<CrossCheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {
@@ -231,6 +248,43 @@ TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes
     Gwas::Vorq::CombinationGeneratorExhaustive referenceGenerator(1, 2);
     EXPECT_THROW(ReferenceCore::train(*core.data_, referenceGenerator, {3, 1, 10, false, 0}),
                  Gwas::Vorq::ScoresLackPolymorphismException);
+}
+
+// The subjects lack SNPs 0 to 2, whose cells then hold no mass: only SNP
+// 3's labels consult the ratio. With every score negative the ratio cannot
+// be had, and SNP 3's values are the first to fail, after those of the three
+// before it in the same group; with a positive score all four get the
+// reference's values.
+template <class Trainer>
+void expectRatioAskedFirstByTheCombinationThatConsultsIt() {
+    const std::vector<std::vector<int>> codes{
+        {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}, {0, 1, 2, 0, 1, 2}};
+    const std::uint32_t snps[] = {0, 1, 2, 3};
+    for (const float lastScore : {-2.5f, 2.5f}) {
+        ScanTestData data(codes, {-1.0f, -2.0f, -0.5f, -1.5f, -3.0f, lastScore});
+        const boost::shared_ptr<Gwas::Vorq::ComputeCoreData> bundle = data.bundle({0, 1, 2, 3, 4, 5});
+        const Gwas::Vorq::SubjectOrderedGenotype genotype(*data.genotype, bundle->shuffleMap, 6);
+        Trainer trainer(*bundle, genotype, 3, 1);
+        trainer.sumScores(snps, 4);
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (k == 3 && lastScore < 0) {
+                EXPECT_THROW(trainer.trainingValues(k), Gwas::Vorq::ScoresLackPolymorphismException);
+                continue;
+            }
+            const float* values = trainer.trainingValues(k);
+            const std::vector<float> expected = ReferenceCore::trainingValues(*bundle, {snps[k]}, 3);
+            for (std::uint32_t p = 0; p < 3; ++p) {
+                EXPECT_EQ(bitsOf(values[p]), bitsOf(expected[p])) << "SNP " << k << ", training set " << p;
+            }
+        }
+    }
+}
+
+TEST(CpuCoreScores, TheRatioIsAskedFirstByTheCombinationThatConsultsIt) {
+    expectRatioAskedFirstByTheCombinationThatConsultsIt<Gwas::Vorq::CombinationTrainer>();
+    if (Gwas::Vorq::LaneTrainer::usable(3, 1)) {
+        expectRatioAskedFirstByTheCombinationThatConsultsIt<Gwas::Vorq::LaneTrainer>();
+    }
 }
 
 } // namespace
