@@ -31,11 +31,19 @@ std::string locationPart(const boost::exception& e) {
 
 } // namespace
 
+std::string Exception::message() const {
+    try {
+        return message_();
+    } catch (...) {
+        return typeid(*this).name();
+    }
+}
+
 const char* Exception::what() const noexcept {
     try {
-        std::string& message = messageString();
-        message = message_();
-        return message.c_str();
+        std::string& text = messageString();
+        text = message();
+        return text.c_str();
     } catch (...) {
         return typeid(*this).name();
     }
@@ -66,7 +74,7 @@ std::string Exception::genotypeLocation() const {
 void reportErrorAndExit(const boost::exception& e) {
     try {
         if (const Exception* own = dynamic_cast<const Exception*>(&e)) {
-            std::cerr << own->what() << std::endl;
+            std::cerr << own->message() << std::endl;
         } else {
             std::cerr << "An error has occurred." << std::endl;
         }

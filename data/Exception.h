@@ -18,6 +18,9 @@ class Exception : public virtual std::exception, public virtual boost::exception
 public:
     // The text stays valid until the next call of what() on any exception.
     const char* what() const noexcept override;
+    // The whole text, also past a NUL byte that a name read from a file may
+    // hold, where what() ends.
+    std::string message() const;
 
 protected:
     virtual std::string message_() const = 0;
