@@ -7,10 +7,10 @@
 namespace Gwas {
 namespace Vorq {
 
-CandidateTester::CandidateTester(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
+CandidateTester::CandidateTester(const ComputeCoreData& data, const SubjectOrderCodes& genotype,
                                  std::uint32_t numPartitions, const SnpCombination& candidate)
     : order_(data.shuffleMap), sums_(numPartitions, static_cast<std::uint32_t>(candidate.size())),
-      cellIndex_(genotype.paddedPositions()), ratio_(*data.score) {
+      cellIndex_(data.numSubjects()), ratio_(*data.score) {
     const std::vector<std::uint32_t> combination(candidate.begin(), candidate.end());
     const std::uint32_t numPositions = data.numSubjects();
     std::vector<std::uint32_t> bases(numPositions);
@@ -19,8 +19,11 @@ CandidateTester::CandidateTester(const ComputeCoreData& data, const SubjectOrder
     }
     CellIndexer cells(genotype, static_cast<std::uint32_t>(combination.size()), sums_, std::move(bases));
     cells.preparePrefix(combination.data());
-    cells.cellIndexes(combination.back(), cells.prefix(), cellIndex_.data());
-    cellIndex_.resize(numPositions);
+    std::vector<std::uint8_t> lastCodes(genotype.paddedPositions());
+    genotype.codes(combination.back(), lastCodes.data());
+    for (std::uint32_t i = 0; i < numPositions; ++i) {
+        cellIndex_[i] = cells.prefix()[i] + lastCodes[i] * cells.lastWeight();
+    }
 }
 
 float CandidateTester::testAccuracy(const float* scoresBySubject) {

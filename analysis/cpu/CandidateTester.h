@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CellSums.h"
-#include "SubjectOrderedGenotype.h"
+#include "SubjectOrderCodes.h"
 #include "analysis/combinations/SnpCombination.h"
 #include "analysis/core/ComputeCoreData.h"
 
@@ -16,7 +16,7 @@ namespace Vorq {
 // every permutation, which only moves the scores.
 class CandidateTester {
 public:
-    CandidateTester(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
+    CandidateTester(const ComputeCoreData& data, const SubjectOrderCodes& genotype,
                     std::uint32_t numPartitions, const SnpCombination& candidate);
 
     // scoresBySubject: one score per subject, in subject index order.

@@ -15,7 +15,7 @@ std::vector<std::uint32_t> trainingPositionBases(const float* scores, std::size_
     return bases;
 }
 
-CellIndexer::CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t dim, const CellSums& layout,
+CellIndexer::CellIndexer(const SubjectOrderCodes& genotype, std::uint32_t dim, const CellSums& layout,
                          std::vector<std::uint32_t> positionBases)
     : genotype_(genotype), dim_(dim), numCells_(static_cast<std::uint32_t>(layout.numCells())),
       cellStride_(layout.cellStride()), lastWeight_(CellSums::numCells(dim - 1) * cellStride_), positionBases_(std::move(positionBases)),
@@ -38,7 +38,7 @@ void CellIndexer::computePrefix_(const std::uint32_t* combination) {
     // code for good, since a cell of the prefix stays below 3^(dim_ - 1).
     std::fill(prefix_.begin(), prefix_.begin() + numPositions, 0u);
     for (std::uint32_t j = dim_ - 1; j-- > 0;) {
-        genotype_.decode(combination[j], std::uint8_t{1}, codes_.data());
+        genotype_.codes(combination[j], codes_.data());
         for (std::size_t i = 0; i < numPositions; ++i) {
             const std::uint32_t code = codes_[i];
             prefix_[i] = code == 3 || prefix_[i] == numCells_ ? numCells_ : prefix_[i] * 3 + code;

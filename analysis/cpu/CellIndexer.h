@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CellSums.h"
-#include "SubjectOrderedGenotype.h"
+#include "SubjectOrderCodes.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -24,7 +24,7 @@ namespace Vorq {
 // the last weight, which is C.
 class CellIndexer {
 public:
-    CellIndexer(const SubjectOrderedGenotype& genotype, std::uint32_t dim, const CellSums& layout,
+    CellIndexer(const SubjectOrderCodes& genotype, std::uint32_t dim, const CellSums& layout,
                 std::vector<std::uint32_t> positionBases);
 
     // Makes prefix() that of the combination's first dim - 1 SNPs; true
@@ -38,17 +38,13 @@ public:
     void copyPrefix(T* out) const {
         std::copy(prefix_.begin(), prefix_.end(), out);
     }
-    // The whole cell index of every position in the combination of the
-    // prefix (given in T) and lastSnp; out holds paddedPositions().
-    template <class T>
-    void cellIndexes(std::uint32_t lastSnp, const T* prefix, T* out) const {
-        genotype_.decodeOnto(lastSnp, static_cast<T>(lastWeight_), prefix, out);
-    }
+    // The weight of the last SNP's code in an index.
+    std::uint32_t lastWeight() const { return lastWeight_; }
 
 private:
     void computePrefix_(const std::uint32_t* combination);
 
-    const SubjectOrderedGenotype& genotype_;
+    const SubjectOrderCodes& genotype_;
     const std::uint32_t dim_;
     const std::uint32_t numCells_;
     const std::uint32_t cellStride_;

@@ -33,7 +33,7 @@ void addScoresOfGroup(std::size_t count, const float* scores, std::size_t numPos
 
 CombinationTrainer::CombinationTrainer(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
                                        std::uint32_t numPartitions, std::uint32_t dim)
-    : dim_(dim), numPositions_(data.numSubjects()), paddedPositions_(genotype.paddedPositions()), sums_(maxGroup, CellSums(numPartitions, dim)),
+    : genotype_(genotype), dim_(dim), numPositions_(data.numSubjects()), paddedPositions_(genotype.paddedPositions()), sums_(maxGroup, CellSums(numPartitions, dim)),
       scores_(data.reorderedScores()),
       cells_(genotype, dim, sums_[0],
              trainingPositionBases(scores_.get(), numPositions_, numPartitions, sums_[0])),
@@ -61,7 +61,8 @@ void CombinationTrainer::sumScores_(std::vector<Index>& prefix, std::vector<Inde
     float* tables[maxGroup];
     for (std::size_t k = 0; k < count; ++k) {
         Index* combinationIndexes = &indexes[k * paddedPositions_];
-        cells_.cellIndexes(combinations[k * dim_ + dim_ - 1], prefix.data(), combinationIndexes);
+        genotype_.decodeOnto(combinations[k * dim_ + dim_ - 1], static_cast<Index>(cells_.lastWeight()),
+                             prefix.data(), combinationIndexes);
         indexesOf[k] = combinationIndexes;
         sums_[k].clear();
         tables[k] = sums_[k].table();

@@ -37,6 +37,7 @@ private:
     void sumScores_(std::vector<Index>& prefix, std::vector<Index>& indexes, const std::uint32_t* combinations,
                     std::size_t count);
 
+    const SubjectOrderedGenotype& genotype_;
     std::uint32_t dim_;
     std::size_t numPositions_;
     std::size_t paddedPositions_;

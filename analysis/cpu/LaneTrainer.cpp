@@ -1,6 +1,7 @@
 #include "LaneTrainer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -14,67 +15,74 @@ constexpr std::size_t lanes = LaneTrainer::maxGroup;
 // would no longer stay in cache.
 constexpr std::size_t largestLaneTable = std::size_t{1} << 22;
 
-// Byte m of x[r] to byte r of x[m], for 16 x 16 bytes: unpacking pairs of
-// bytes, words, double words and quad words in turn.
-__attribute__((target("avx512f"), always_inline)) inline void transposeSixteen(__m128i (&x)[lanes]) {
-    __m128i t[lanes];
-    for (std::size_t i = 0; i < 8; ++i) {
-        t[i] = _mm_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
-        t[8 + i] = _mm_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
-    }
-    __m128i u[lanes];
-    for (std::size_t half = 0; half < 2; ++half) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            u[8 * half + i] = _mm_unpacklo_epi16(t[8 * half + 2 * i], t[8 * half + 2 * i + 1]);
-            u[8 * half + 4 + i] = _mm_unpackhi_epi16(t[8 * half + 2 * i], t[8 * half + 2 * i + 1]);
-        }
-    }
-    // u[4q + i] holds bytes 4q to 4q + 3 of x[4i] to x[4i + 3].
-    for (std::size_t q = 0; q < 4; ++q) {
-        const __m128i lows01 = _mm_unpacklo_epi32(u[4 * q], u[4 * q + 1]);
-        const __m128i highs01 = _mm_unpackhi_epi32(u[4 * q], u[4 * q + 1]);
-        const __m128i lows23 = _mm_unpacklo_epi32(u[4 * q + 2], u[4 * q + 3]);
-        const __m128i highs23 = _mm_unpackhi_epi32(u[4 * q + 2], u[4 * q + 3]);
-        x[4 * q] = _mm_unpacklo_epi64(lows01, lows23);
-        x[4 * q + 1] = _mm_unpackhi_epi64(lows01, lows23);
-        x[4 * q + 2] = _mm_unpacklo_epi64(highs01, highs23);
-        x[4 * q + 3] = _mm_unpackhi_epi64(highs01, highs23);
-    }
-}
+// Where the codes of the 16 last SNPs (one to a lane) are found in the row
+// of the subject at each position gathered by the bins. Each reads whole
+// words that stay within the row, and returns lane k's code in its 32 bits.
+//
+// 16 consecutive SNPs: one 32-bit field of the 8 bytes at offset, shift bits
+// in.
+struct FieldCodes {
+    const unsigned char* matrix;
+    const std::uint64_t* rowOffsets;
+    std::uint64_t offset;
+    unsigned int shift;
 
-// The codes of 16 SNPs (SubjectOrderedGenotype::packedCodes), 16 to a
-// position: out[16 i + k] is the code of snps[k] at position i. One group's
-// 16 bytes of each SNP, turned, give per byte m the four positions m, m + 16,
-// m + 32 and m + 48 of all 16 SNPs.
-__attribute__((target("avx512f"))) void codesByPosition(const std::uint8_t* const* snps, std::size_t numGroups,
-                                                         std::uint8_t* out) {
-    constexpr std::size_t groupBytes = SubjectOrderedGenotype::groupBytes;
-    const __m128i mask = _mm_set1_epi8(3);
-    for (std::size_t group = 0; group < numGroups; ++group) {
-        __m128i x[lanes];
-        for (std::size_t k = 0; k < lanes; ++k) {
-            x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(snps[k] + group * groupBytes));
-        }
-        transposeSixteen(x);
-        std::uint8_t* positions = out + group * SubjectOrderedGenotype::groupPositions * lanes;
-        for (std::size_t m = 0; m < groupBytes; ++m) {
-            for (int j = 0; j < 4; ++j) {
-                // Shifted as 16-bit lanes: the mask then drops what came
-                // from the neighbouring byte.
-                const __m128i codes = _mm_and_si128(_mm_srli_epi16(x[m], 2 * j), mask);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(positions + (groupBytes * j + m) * lanes), codes);
-            }
-        }
+    __attribute__((target("avx512f"), always_inline)) __m512i operator()(std::uint32_t j) const {
+        const __m512i laneShifts = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        std::uint64_t word;
+        std::memcpy(&word, matrix + rowOffsets[j] + offset, sizeof word);
+        const __m512i field = _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(word >> shift)));
+        // The zero-masking shift: the plain one trips a false warning of the
+        // compiler's own header.
+        return _mm512_and_si512(_mm512_maskz_srlv_epi32(0xffff, field, laneShifts), _mm512_set1_epi32(3));
     }
-}
+};
+
+// Any 16 SNPs: lane k's 4 bytes at offsets[k], shifts[k] bits in.
+struct GatheredCodes {
+    const unsigned char* matrix;
+    const std::uint64_t* rowOffsets;
+    std::int32_t offsets[lanes];
+    std::uint32_t shifts[lanes];
+
+    __attribute__((target("avx512f"), always_inline)) __m512i operator()(std::uint32_t j) const {
+        // The masked gather from zeros, as with the shifts.
+        const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xffff, _mm512_loadu_si512(offsets),
+                                                          matrix + rowOffsets[j], 1);
+        return _mm512_and_si512(_mm512_maskz_srlv_epi32(0xffff, words, _mm512_loadu_si512(shifts)),
+                                _mm512_set1_epi32(3));
+    }
+};
+
+// Rows of at most 8 bytes, read whole: lane k's code is shifts[k] bits in
+// the low or (where high has bit k) the high 32 bits.
+struct WholeRowCodes {
+    const unsigned char* matrix;
+    const std::uint64_t* rowOffsets;
+    std::uint64_t rowBytes;
+    std::uint32_t shifts[lanes];
+    std::uint32_t high;
+
+    __attribute__((target("avx512f"), always_inline)) __m512i operator()(std::uint32_t j) const {
+        std::uint64_t row = 0;
+        std::memcpy(&row, matrix + rowOffsets[j], rowBytes);
+        const __m512i halves =
+            _mm512_mask_blend_epi32(static_cast<__mmask16>(high), _mm512_set1_epi32(static_cast<int>(row & 0xffffffffu)),
+                                    _mm512_set1_epi32(static_cast<int>(row >> 32)));
+        return _mm512_and_si512(_mm512_maskz_srlv_epi32(0xffff, halves, _mm512_loadu_si512(shifts)),
+                                _mm512_set1_epi32(3));
+    }
+};
 
 // Each bin's scores added in position order to the cell of its prefix and
-// each lane's last code (0, 1 or 2); a missing last code adds nowhere, as it
-// reaches only spare cells in a table of one combination.
-__attribute__((target("avx512f"))) void addScoresByBin(const PrefixBins& bins, const std::uint8_t* codesByPosition,
-                                                        std::uint32_t lastWeight, float* sums) {
-    const std::uint32_t* positions = bins.positions();
+// each active lane's last code (0, 1 or 2); a missing last code adds
+// nowhere, as it reaches only spare cells in a table of one combination.
+template <class Codes>
+__attribute__((target("avx512f"))) void addScoresByBin(const PrefixBins& bins, const Codes& codesAt,
+                                                        std::uint32_t activeLanes, std::uint32_t lastWeight,
+                                                        float* sums) {
     const float* scores = bins.scores();
+    const __mmask16 active = static_cast<__mmask16>(activeLanes);
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i two = _mm512_set1_epi32(2);
     for (const PrefixBins::Bin& bin : bins.bins()) {
@@ -82,14 +90,11 @@ __attribute__((target("avx512f"))) void addScoresByBin(const PrefixBins& bins, c
         __m512 sum1 = _mm512_setzero_ps();
         __m512 sum2 = _mm512_setzero_ps();
         for (std::uint32_t j = bin.begin; j < bin.end; ++j) {
-            // The zero-masking form: the plain one trips a false warning
-            // of the compiler's own header.
-            const __m512i codes = _mm512_maskz_cvtepu8_epi32(
-                0xffff, _mm_loadu_si128(reinterpret_cast<const __m128i*>(codesByPosition + lanes * positions[j])));
+            const __m512i codes = codesAt(j);
             const __m512 score = _mm512_set1_ps(scores[j]);
-            sum0 = _mm512_mask_add_ps(sum0, _mm512_testn_epi32_mask(codes, codes), sum0, score);
-            sum1 = _mm512_mask_add_ps(sum1, _mm512_cmpeq_epi32_mask(codes, one), sum1, score);
-            sum2 = _mm512_mask_add_ps(sum2, _mm512_cmpeq_epi32_mask(codes, two), sum2, score);
+            sum0 = _mm512_mask_add_ps(sum0, active & _mm512_testn_epi32_mask(codes, codes), sum0, score);
+            sum1 = _mm512_mask_add_ps(sum1, active & _mm512_cmpeq_epi32_mask(codes, one), sum1, score);
+            sum2 = _mm512_mask_add_ps(sum2, active & _mm512_cmpeq_epi32_mask(codes, two), sum2, score);
         }
         float* cell = sums + lanes * bin.prefix;
         _mm512_storeu_ps(cell, sum0);
@@ -154,32 +159,63 @@ bool LaneTrainer::usable(std::uint32_t numPartitions, std::uint32_t dim) {
     return __builtin_cpu_supports("avx512f") && layout.numCells() * layout.cellStride() * lanes <= largestLaneTable;
 }
 
-LaneTrainer::LaneTrainer(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype,
-                         std::uint32_t numPartitions, std::uint32_t dim)
-    : genotype_(genotype), dim_(dim), numPartitions_(numPartitions), numPositions_(data.numSubjects()),
-      paddedPositions_(genotype.paddedPositions()), scores_(data.reorderedScores()), layout_(numPartitions, dim),
-      cells_(genotype, dim, layout_, trainingPositionBases(scores_.get(), numPositions_, numPartitions, layout_)),
+LaneTrainer::LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartitions, std::uint32_t dim)
+    : genotype_(*data.genotype, data.shuffleMap, data.numSubjects()), dim_(dim), numPartitions_(numPartitions),
+      numPositions_(data.numSubjects()), scores_(data.reorderedScores()), layout_(numPartitions, dim),
+      cells_(genotype_, dim, layout_, trainingPositionBases(scores_.get(), numPositions_, numPartitions, layout_)),
       lastWeight_(CellSums::numCells(dim - 1) * layout_.cellStride()), bins_(lastWeight_), ratio_(*data.score),
-      count_(0), labelled_(false), consultingLanes_(0), missingCodes_(paddedPositions_ / 4, std::uint8_t{0xff}),
-      codesByPosition_(lanes * paddedPositions_), sums_(layout_.numCells() * layout_.cellStride() * lanes),
-      totals_(2 * layout_.numCells() * lanes), laneValues_(numPartitions * lanes), values_(numPartitions) {}
+      count_(0), labelled_(false), consultingLanes_(0),
+      sums_(layout_.numCells() * layout_.cellStride() * lanes), totals_(2 * layout_.numCells() * lanes),
+      laneValues_(numPartitions * lanes), values_(numPartitions) {}
 
 void LaneTrainer::sumScores(const std::uint32_t* combinations, std::size_t count) {
     if (cells_.preparePrefix(combinations)) {
         bins_.gather(cells_.prefix(), scores_.get(), numPositions_);
+        rowOffsets_.resize(bins_.numGathered());
+        for (std::size_t j = 0; j < rowOffsets_.size(); ++j) {
+            rowOffsets_[j] = genotype_.rowOffset(bins_.positions()[j]);
+        }
         // The same bins write the same cells for every group of a prefix;
         // the cells no bin reaches must read 0.
         std::fill(sums_.begin(), sums_.end(), 0.0f);
     }
-    // Spare lanes read the missing code everywhere: they add nothing.
-    const std::uint8_t* snps[lanes];
-    for (std::size_t k = 0; k < lanes; ++k) {
-        snps[k] = k < count ? genotype_.packedCodes(combinations[k * dim_ + dim_ - 1]) : missingCodes_.data();
+    std::uint32_t lastSnps[lanes] = {};
+    for (std::size_t k = 0; k < count; ++k) {
+        lastSnps[k] = combinations[k * dim_ + dim_ - 1];
     }
-    codesByPosition(snps, paddedPositions_ / SubjectOrderedGenotype::groupPositions, codesByPosition_.data());
-    addScoresByBin(bins_, codesByPosition_.data(), lastWeight_, sums_.data());
+    addScores_(lastSnps, count);
     count_ = count;
     labelled_ = false;
+}
+
+// Words are read at offsets moved back where they would pass the row's end.
+void LaneTrainer::addScores_(const std::uint32_t* lastSnps, std::size_t count) {
+    const unsigned char* matrix = genotype_.matrix();
+    const std::uint64_t rowBytes = genotype_.bytesPerSubject();
+    const std::uint32_t active = (1u << count) - 1;
+    const bool consecutive = std::equal(lastSnps + 1, lastSnps + count, lastSnps,
+                                        [](std::uint32_t snp, std::uint32_t previous) { return snp == previous + 1; });
+    if (rowBytes <= 8) {
+        WholeRowCodes codes{matrix, rowOffsets_.data(), rowBytes, {}, 0};
+        for (std::size_t k = 0; k < count; ++k) {
+            codes.shifts[k] = 2 * lastSnps[k] % 32;
+            codes.high |= (lastSnps[k] >= 16 ? 1u : 0u) << k;
+        }
+        addScoresByBin(bins_, codes, active, lastWeight_, sums_.data());
+    } else if (consecutive) {
+        const std::uint64_t offset = std::min<std::uint64_t>(lastSnps[0] / 4, rowBytes - 8);
+        const FieldCodes codes{matrix, rowOffsets_.data(), offset,
+                               static_cast<unsigned int>(2 * lastSnps[0] - 8 * offset)};
+        addScoresByBin(bins_, codes, active, lastWeight_, sums_.data());
+    } else {
+        GatheredCodes codes{matrix, rowOffsets_.data(), {}, {}};
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint64_t offset = std::min<std::uint64_t>(lastSnps[k] / 4, rowBytes - 4);
+            codes.offsets[k] = static_cast<std::int32_t>(offset);
+            codes.shifts[k] = static_cast<std::uint32_t>(2 * lastSnps[k] - 8 * offset);
+        }
+        addScoresByBin(bins_, codes, active, lastWeight_, sums_.data());
+    }
 }
 
 void LaneTrainer::label_(float ratio) {

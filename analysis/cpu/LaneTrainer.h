@@ -9,7 +9,7 @@
 #include "CellIndexer.h"
 #include "CellSums.h"
 #include "PrefixBins.h"
-#include "SubjectOrderedGenotype.h"
+#include "PackedSubjectOrder.h"
 #include "analysis/core/ComputeCoreData.h"
 
 namespace Gwas {
@@ -17,7 +17,10 @@ namespace Vorq {
 
 // The training values of up to 16 combinations that share their first
 // dim - 1 SNPs, one to a lane of the processor's 16-lane registers, on
-// processors that have them. The positions are taken bin by bin (PrefixBins):
+// processors that have them, read from the packed genotype matrix (16
+// consecutive SNPs are one 32-bit field of a row, others are gathered). The
+// positions are taken
+// bin by bin (PrefixBins):
 // within a bin every combination's score goes to one of three cells, by the
 // code of its last SNP, so the three sums of a bin stay in registers and each
 // lane adds the scores of its cell in position order, as a pass of its own
@@ -31,8 +34,7 @@ public:
     // of dim are small enough to be held 16 times.
     static bool usable(std::uint32_t numPartitions, std::uint32_t dim);
 
-    LaneTrainer(const ComputeCoreData& data, const SubjectOrderedGenotype& genotype, std::uint32_t numPartitions,
-                std::uint32_t dim);
+    LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartitions, std::uint32_t dim);
 
     // Sums the scores of count (1 to maxGroup) combinations of dim SNP
     // indices each, one after the other, that share their first dim - 1.
@@ -43,13 +45,14 @@ public:
     const float* trainingValues(std::size_t k);
 
 private:
+    void addScores_(const std::uint32_t* lastSnps, std::size_t count);
     void label_(float ratio);
 
-    const SubjectOrderedGenotype& genotype_;
+    // The genotype is read from its packed matrix: no copy is made.
+    PackedSubjectOrder genotype_;
     std::uint32_t dim_;
     std::uint32_t numPartitions_;
     std::size_t numPositions_;
-    std::size_t paddedPositions_;
     boost::shared_array<float> scores_;
     CellSums layout_;
     CellIndexer cells_;
@@ -60,10 +63,8 @@ private:
     bool labelled_;
     // Lanes whose labels consult the ratio.
     std::uint32_t consultingLanes_;
-    // Packed codes that are all missing, and the last SNPs' codes 16 to a
-    // position.
-    std::vector<std::uint8_t> missingCodes_;
-    std::vector<std::uint8_t> codesByPosition_;
+    // Per position of the bins, where its subject's row begins.
+    std::vector<std::uint64_t> rowOffsets_;
     // The genotype cells of the layout, 16 lanes to an index.
     std::vector<float> sums_;
     std::vector<float> totals_;

@@ -28,6 +28,8 @@ public:
     void gather(const std::uint32_t* prefix, const float* scores, std::size_t numPositions);
 
     const std::vector<Bin>& bins() const { return bins_; }
+    // The positions gathered, in all bins.
+    std::size_t numGathered() const { return positions_.size(); }
     const std::uint32_t* positions() const { return positions_.data(); }
     // The score of each position, in the order of positions().
     const float* scores() const { return scores_.data(); }

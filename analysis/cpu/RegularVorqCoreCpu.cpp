@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "CandidateTester.h"
+#include "PackedSubjectOrder.h"
 #include "analysis/core/RandomShuffle.h"
 
 namespace Gwas {
@@ -48,7 +49,7 @@ const SubjectOrderedGenotype& RegularVorqCoreCpu::orderedGenotype_() {
 CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
     const std::uint32_t dim = generator.dim();
     if (LaneTrainer::usable(numPartitions_, dim)) {
-        LaneTrainer trainer(*data_, orderedGenotype_(), numPartitions_, dim);
+        LaneTrainer trainer(*data_, numPartitions_, dim);
         return trainInGroups_(trainer, generator);
     }
     CombinationTrainer trainer(*data_, orderedGenotype_(), numPartitions_, dim);
@@ -98,10 +99,11 @@ std::vector<TestResult> RegularVorqCoreCpu::test(const std::vector<SnpCombinatio
     // One chain of permutations runs through all candidates.
     std::vector<float> permuted(scores, scores + data_->numSubjects());
     const RandomShuffler shuffler(data_->numSubjects());
+    const PackedSubjectOrder genotype(*data_->genotype, data_->shuffleMap, data_->numSubjects());
     std::vector<TestResult> results;
     results.reserve(candidates.size());
     for (const SnpCombination& candidate : candidates) {
-        CandidateTester tester(*data_, orderedGenotype_(), numPartitions_, candidate);
+        CandidateTester tester(*data_, genotype, numPartitions_, candidate);
         const float observed = tester.testAccuracy(scores);
         testingProgress_->advance(1);
         double count = 0.0;

@@ -25,7 +25,8 @@ public:
 private:
     // The genotype of data_ in its subject order, laid out once per bundle
     // (the driver gives a new bundle for other data) and reused by every
-    // dimension scanned on it.
+    // dimension scanned on it; only training without 16-lane registers
+    // needs this copy.
     const SubjectOrderedGenotype& orderedGenotype_();
     // Trains the combinations of the generator in groups of those that share
     // their first dim - 1 SNPs, up to Trainer::maxGroup.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SubjectOrderCodes.h"
 #include "data/Genotype.h"
 
 namespace Gwas {
@@ -17,19 +18,15 @@ namespace Vorq {
 // Each SNP's codes come in groups of 64 positions held by 16 bytes: bits
 // 2j, 2j + 1 of byte m hold position 16j + m of the group, so that one
 // shift and mask of the 16 bytes gives 16 consecutive positions.
-class SubjectOrderedGenotype {
+class SubjectOrderedGenotype : public SubjectOrderCodes {
 public:
-    static constexpr std::size_t groupPositions = 64;
     static constexpr std::size_t groupBytes = 16;
 
     SubjectOrderedGenotype(const Genotype& genotype, const std::uint32_t* order, std::uint32_t numSubjects);
 
     std::uint32_t numPositions() const { return numPositions_; }
-    // Positions rounded up to whole groups: the length of a decoded SNP.
-    std::size_t paddedPositions() const { return numGroups_ * groupPositions; }
-
-    // The SNP's groups of 16 bytes, laid out as above.
-    const std::uint8_t* packedCodes(std::uint32_t snp) const { return &bits_[snp * numGroups_ * groupBytes]; }
+    std::size_t paddedPositions() const override { return numGroups_ * groupPositions; }
+    void codes(std::uint32_t snp, std::uint8_t* out) const override { decode(snp, std::uint8_t{1}, out); }
 
     // out[i] = weight times the code of the SNP at position i, for every
     // position, and 0 in the padding after the last position.
@@ -58,7 +55,7 @@ template <bool Offset, class T>
 void SubjectOrderedGenotype::decode_(std::uint32_t snp, T weight, const T* offsets, T* out) const {
     typedef std::uint8_t Bytes __attribute__((vector_size(groupBytes)));
     typedef T Decoded __attribute__((vector_size(groupBytes * sizeof(T))));
-    const std::uint8_t* bytes = packedCodes(snp);
+    const std::uint8_t* bytes = &bits_[snp * numGroups_ * groupBytes];
     for (std::size_t group = 0; group < numGroups_; ++group) {
         Bytes packed;
         std::memcpy(&packed, bytes, sizeof packed);

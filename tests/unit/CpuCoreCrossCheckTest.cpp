@@ -16,6 +16,7 @@
 #include "analysis/cpu/CombinationGroup.h"
 #include "analysis/cpu/CombinationTrainer.h"
 #include "analysis/cpu/LaneTrainer.h"
+#include "analysis/cpu/PackedSubjectOrder.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
 #include "analysis/cpu/SubjectOrderedGenotype.h"
 
@@ -123,9 +124,7 @@ protected:
 // Combinations are summed in groups that share their first dim - 1 SNPs, as
 // training gathers them; each must get the values of a pass of its own.
 template <class Trainer>
-void expectTrainingValuesOfTheReference(const CrossCheckCase& c, const RandomScan& scan,
-                                        const Gwas::Vorq::SubjectOrderedGenotype& genotype) {
-    Trainer trainer(*scan.bundle, genotype, c.numPartitions, c.dim);
+void expectTrainingValuesOfTheReference(const CrossCheckCase& c, const RandomScan& scan, Trainer& trainer) {
     Gwas::Vorq::CombinationGroup group(c.dim, Trainer::maxGroup);
     Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, c.numSnps);
     bool more = true;
@@ -153,21 +152,24 @@ void expectTrainingValuesOfTheReference(const CrossCheckCase& c, const RandomSca
 }
 
 TEST_P(CpuCoreCrossCheckTest, TrainingValuesEqualTheReference) {
-    expectTrainingValuesOfTheReference<Gwas::Vorq::CombinationTrainer>(c, scan, genotype);
+    Gwas::Vorq::CombinationTrainer trainer(*scan.bundle, genotype, c.numPartitions, c.dim);
+    expectTrainingValuesOfTheReference(c, scan, trainer);
 }
 
 TEST_P(CpuCoreCrossCheckTest, SixteenLaneTrainingValuesEqualTheReference) {
     if (!Gwas::Vorq::LaneTrainer::usable(c.numPartitions, c.dim)) {
         GTEST_SKIP() << "no 16-lane training on this processor for these tables";
     }
-    expectTrainingValuesOfTheReference<Gwas::Vorq::LaneTrainer>(c, scan, genotype);
+    Gwas::Vorq::LaneTrainer trainer(*scan.bundle, c.numPartitions, c.dim);
+    expectTrainingValuesOfTheReference(c, scan, trainer);
 }
 
 TEST_P(CpuCoreCrossCheckTest, TestingAccuraciesEqualTheReference) {
+    const Gwas::Vorq::PackedSubjectOrder packed(*scan.data->genotype, scan.bundle->shuffleMap, c.numSubjects);
     Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, c.numSnps);
     while (generator.next()) {
         const SnpCombination combination(generator.combination(), generator.combination() + c.dim);
-        Gwas::Vorq::CandidateTester tester(*scan.bundle, genotype, c.numPartitions, combination);
+        Gwas::Vorq::CandidateTester tester(*scan.bundle, packed, c.numPartitions, combination);
         std::vector<float> scores = randomScores(random, c.numSubjects, c.scores);
         ASSERT_EQ(bitsOf(tester.testAccuracy(scores.data())),
                   bitsOf(ReferenceCore::testAccuracy(*scan.bundle, scores.data(), combination, c.numPartitions)));
@@ -234,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCheckCase{"SeptuplesWideIndexes", 27, 9, 120, 13, 7, 2, false, 0, 10, ScoreKind::Spread, 10},
         // More than 16 combinations share a first SNP: whole groups of 16
         // and a remainder.
-        CrossCheckCase{"PairsInGroupsOfSixteen", 28, 40, 70, 10, 2, 3, false, 0, 5, ScoreKind::CenteredBinary, 10}),
+        CrossCheckCase{"PairsInGroupsOfSixteen", 28, 40, 70, 10, 2, 3, false, 0, 5, ScoreKind::CenteredBinary, 10},
+        // Genotype rows of 5 to 8 bytes, read whole by 16-lane training;
+        // and longer rows where the distance rule leaves gaps between the
+        // last SNPs of a group.
+        CrossCheckCase{"PairsOnRowsOfEightBytes", 29, 30, 50, 6, 2, 2, false, 0, 5, ScoreKind::Spread, 10},
+        CrossCheckCase{"PairsDistanceOnLongerRows", 30, 45, 60, 5, 2, 2, false, 900, 5, ScoreKind::Spread, 10},
+        CrossCheckCase{"TriplesDistanceOnLongerRows", 31, 36, 40, 4, 3, 2, false, 1200, 5, ScoreKind::CenteredBinary,
+                       10}),
     [](const ::testing::TestParamInfo<CrossCheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {
@@ -255,8 +264,8 @@ TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes
 // be had, and SNP 3's values are the first to fail, after those of the three
 // before it in the same group; with a positive score all four get the
 // reference's values.
-template <class Trainer>
-void expectRatioAskedFirstByTheCombinationThatConsultsIt() {
+template <class Trainer, class Make>
+void expectRatioAskedFirstByTheCombinationThatConsultsIt(Make makeTrainer) {
     const std::vector<std::vector<int>> codes{
         {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}, {0, 1, 2, 0, 1, 2}};
     const std::uint32_t snps[] = {0, 1, 2, 3};
@@ -264,7 +273,7 @@ void expectRatioAskedFirstByTheCombinationThatConsultsIt() {
         ScanTestData data(codes, {-1.0f, -2.0f, -0.5f, -1.5f, -3.0f, lastScore});
         const boost::shared_ptr<Gwas::Vorq::ComputeCoreData> bundle = data.bundle({0, 1, 2, 3, 4, 5});
         const Gwas::Vorq::SubjectOrderedGenotype genotype(*data.genotype, bundle->shuffleMap, 6);
-        Trainer trainer(*bundle, genotype, 3, 1);
+        Trainer trainer = makeTrainer(*bundle, genotype, 3, 1);
         trainer.sumScores(snps, 4);
         for (std::size_t k = 0; k < 4; ++k) {
             if (k == 3 && lastScore < 0) {
@@ -281,9 +290,17 @@ void expectRatioAskedFirstByTheCombinationThatConsultsIt() {
 }
 
 TEST(CpuCoreScores, TheRatioIsAskedFirstByTheCombinationThatConsultsIt) {
-    expectRatioAskedFirstByTheCombinationThatConsultsIt<Gwas::Vorq::CombinationTrainer>();
+    expectRatioAskedFirstByTheCombinationThatConsultsIt<Gwas::Vorq::CombinationTrainer>(
+        [](const Gwas::Vorq::ComputeCoreData& data, const Gwas::Vorq::SubjectOrderedGenotype& genotype,
+           std::uint32_t numPartitions, std::uint32_t dim) {
+            return Gwas::Vorq::CombinationTrainer(data, genotype, numPartitions, dim);
+        });
     if (Gwas::Vorq::LaneTrainer::usable(3, 1)) {
-        expectRatioAskedFirstByTheCombinationThatConsultsIt<Gwas::Vorq::LaneTrainer>();
+        expectRatioAskedFirstByTheCombinationThatConsultsIt<Gwas::Vorq::LaneTrainer>(
+            [](const Gwas::Vorq::ComputeCoreData& data, const Gwas::Vorq::SubjectOrderedGenotype&,
+               std::uint32_t numPartitions, std::uint32_t dim) {
+                return Gwas::Vorq::LaneTrainer(data, numPartitions, dim);
+            });
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "ScanTestData.h"
 #include "analysis/cpu/Lanes.h"
+#include "analysis/cpu/PackedSubjectOrder.h"
 #include "analysis/cpu/SubjectOrderedGenotype.h"
 
 namespace {
@@ -72,6 +73,21 @@ TEST_F(SubjectOrderedGenotypeTest, DecodesTwoByteCodes) {
 
 TEST_F(SubjectOrderedGenotypeTest, DecodesFourByteCodes) {
     expectDecoded<std::uint32_t>(1431655765);
+}
+
+// Both keepers of the codes in the subject order give every code of the
+// packed matrix, and 0 in the padding.
+TEST_F(SubjectOrderedGenotypeTest, CopyAndPackedMatrixGiveTheSameCodes) {
+    const Gwas::Vorq::SubjectOrderedGenotype copy(*data.genotype, order.data(), numSubjects);
+    const Gwas::Vorq::PackedSubjectOrder packed(*data.genotype, order.data(), numSubjects);
+    ASSERT_EQ(packed.paddedPositions(), copy.paddedPositions());
+    std::vector<std::uint8_t> fromCopy(copy.paddedPositions());
+    std::vector<std::uint8_t> fromPacked(packed.paddedPositions(), 7);
+    for (std::uint32_t snp = 0; snp < numSnps; ++snp) {
+        copy.codes(snp, fromCopy.data());
+        packed.codes(snp, fromPacked.data());
+        ASSERT_EQ(fromPacked, fromCopy) << "SNP " << snp;
+    }
 }
 
 // The single-precision bound stands for the double-precision comparison at
