@@ -17,7 +17,9 @@
 # ratios (figure / mean of the calibration runs just before and after it) and
 # each round's ratio. Then the core's testing rates (best and median of the
 # rounds) and, from one run each, vorq's peak memory beside the goal's bound of
-# 2 x the packed genotype: one dimension on 50,000 and on 200,000 SNPs, and a
+# 2 x the packed genotype plus the peak of the same run on 20 SNPs (the
+# program and its per-subject part): one dimension on 50,000 and on 200,000
+# SNPs, and a
 # --cut run whose second stage scans the pairs of the several hundred SNPs the
 # first one selects. About 3 minutes at 5 rounds.
 set -euo pipefail
@@ -151,17 +153,23 @@ mib() { awk -v bytes="$1" 'BEGIN { printf "%.2f", bytes / 1048576 }'; }
 
 # Seconds and peak memory of one vorq run beside the goal's bound: twice the
 # packed genotype (2 bits per genotype, each subject's row padded to bytes),
-# plus a part proportional to the subjects that the bound leaves open.
+# plus what does not grow with the SNPs: the program itself and the part
+# proportional to the subjects, both measured as the peak of the same run on
+# 20 SNPs of the same subjects.
 memory() { # name snps options...
-    local name=$1 snps=$2 seconds peak packed
+    local name=$1 snps=$2 seconds peak small packed
     shift 2
     read -r seconds peak < <(run_vorq "$name" "$@" 2>/dev/null)
+    read -r _ small < <(run_vorq few "$@" 2>/dev/null)
     packed=$((2000 * ((snps + 3) / 4)))
     echo "  vorq $*, $snps SNPs x 2000 subjects: $seconds s, peak $(mib $((peak * 1024))) MiB;" \
-        "bound 2 x packed ($(mib "$packed") MiB) = $(mib $((2 * packed))) MiB, plus a per-subject part"
+        "on 20 SNPs $(mib $((small * 1024))) MiB; bound 2 x packed ($(mib "$packed") MiB) + that =" \
+        "$(mib $((2 * packed + small * 1024))) MiB: $( ((peak * 1024 <= 2 * packed + small * 1024)) && echo met ||
+            echo NOT met)"
 }
 
 echo "Peak memory (one run each)"
+generate few 20 2000
 generate wide 50000 2000
 memory wide 50000 --dim 1
 generate widest 200000 2000
