@@ -26,10 +26,6 @@ std::size_t tableSize(std::size_t numCells, std::uint32_t cellStride) {
     return size;
 }
 
-std::uint32_t wholeLanes(std::uint32_t count) {
-    return (count + CellSums::lanes - 1) / CellSums::lanes * CellSums::lanes;
-}
-
 // The label of a cell with negative training mass: high risk when its ratio
 // of positive to negative mass is at least the trait's. The divisor is
 // replaced where the cell has no negative mass, so that no infinity is made.
@@ -47,8 +43,12 @@ std::uint32_t CellSums::numCells(std::uint32_t dim) {
     return cells;
 }
 
+std::uint32_t CellSums::rowLength(std::uint32_t numPartitions) {
+    return (numPartitions + lanes - 1) / lanes * lanes;
+}
+
 CellSums::CellSums(std::uint32_t numPartitions, std::uint32_t dim)
-    : numPartitions_(numPartitions), rowLength_(wholeLanes(numPartitions)), numCells_(numCells(dim)),
+    : numPartitions_(numPartitions), rowLength_(rowLength(numPartitions)), numCells_(numCells(dim)),
       sums_(tableSize(numCells_, cellStride())), totals_(2 * numCells_) {}
 
 void CellSums::clear() {

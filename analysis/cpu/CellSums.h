@@ -50,6 +50,8 @@ public:
     CellSums(std::uint32_t numPartitions, std::uint32_t dim);
 
     static std::uint32_t numCells(std::uint32_t dim);
+    // The sums of one side of a cell: numPartitions padded to whole lanes.
+    static std::uint32_t rowLength(std::uint32_t numPartitions);
 
     std::size_t numCells() const { return numCells_; }
     // Between the same side and partition of consecutive cells.

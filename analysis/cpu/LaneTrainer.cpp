@@ -154,9 +154,12 @@ __attribute__((target("avx512f"))) std::uint32_t labelLanes(const CellSums& layo
 
 } // namespace
 
+// Sized without allocating a layout: the tables of high dimensions would not
+// fit in memory.
 bool LaneTrainer::usable(std::uint32_t numPartitions, std::uint32_t dim) {
-    const CellSums layout(numPartitions, dim);
-    return __builtin_cpu_supports("avx512f") && layout.numCells() * layout.cellStride() * lanes <= largestLaneTable;
+    const std::uint64_t laneTable =
+        std::uint64_t{CellSums::numCells(dim)} * 2 * CellSums::rowLength(numPartitions) * lanes;
+    return __builtin_cpu_supports("avx512f") && laneTable <= largestLaneTable;
 }
 
 LaneTrainer::LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartitions, std::uint32_t dim)
