@@ -167,7 +167,7 @@ LaneTrainer::LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartition
       numPositions_(data.numSubjects()), scores_(data.reorderedScores()), layout_(numPartitions, dim),
       cells_(genotype_, dim, layout_, trainingPositionBases(scores_.get(), numPositions_, numPartitions, layout_)),
       lastWeight_(CellSums::numCells(dim - 1) * layout_.cellStride()), bins_(lastWeight_), ratio_(*data.score),
-      count_(0), labelled_(false), consultingLanes_(0),
+      labelled_(false), consultingLanes_(0),
       sums_(layout_.numCells() * layout_.cellStride() * lanes), totals_(2 * layout_.numCells() * lanes),
       laneValues_(numPartitions * lanes), values_(numPartitions) {}
 
@@ -187,7 +187,6 @@ void LaneTrainer::sumScores(const std::uint32_t* combinations, std::size_t count
         lastSnps[k] = combinations[k * dim_ + dim_ - 1];
     }
     addScores_(lastSnps, count);
-    count_ = count;
     labelled_ = false;
 }
 

@@ -18,14 +18,13 @@ namespace Vorq {
 // The training values of up to 16 combinations that share their first
 // dim - 1 SNPs, one to a lane of the processor's 16-lane registers, on
 // processors that have them, read from the packed genotype matrix (16
-// consecutive SNPs are one 32-bit field of a row, others are gathered). The
-// positions are taken
-// bin by bin (PrefixBins):
-// within a bin every combination's score goes to one of three cells, by the
-// code of its last SNP, so the three sums of a bin stay in registers and each
-// lane adds the scores of its cell in position order, as a pass of its own
-// would. Labels are then found for all lanes together, partition by
-// partition, by the same single-precision steps as CellSums.
+// consecutive SNPs are one 32-bit field of a row, others are gathered).
+// The positions are taken bin by bin (PrefixBins): within a bin every
+// combination's score goes to one of three cells, by the code of its last
+// SNP, so the three sums of a bin stay in registers and each lane adds the
+// scores of its cell in position order, as a pass of its own would. Labels
+// are then found for all lanes together, partition by partition, by the same
+// single-precision steps as CellSums.
 class LaneTrainer {
 public:
     static constexpr std::size_t maxGroup = 16;
@@ -59,7 +58,6 @@ private:
     std::uint32_t lastWeight_;
     PrefixBins bins_;
     LazyScoreRatio ratio_;
-    std::size_t count_;
     bool labelled_;
     // Lanes whose labels consult the ratio.
     std::uint32_t consultingLanes_;
