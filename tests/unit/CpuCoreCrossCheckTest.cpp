@@ -243,7 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCheckCase{"PairsOnRowsOfEightBytes", 29, 30, 50, 6, 2, 2, false, 0, 5, ScoreKind::Spread, 10},
         CrossCheckCase{"PairsDistanceOnLongerRows", 30, 45, 60, 5, 2, 2, false, 900, 5, ScoreKind::Spread, 10},
         CrossCheckCase{"TriplesDistanceOnLongerRows", 31, 36, 40, 4, 3, 2, false, 1200, 5, ScoreKind::CenteredBinary,
-                       10}),
+                       10},
+        // Fewer subjects than partitions (subjects lacking the trait leave
+        // the scan with fewer than the genotype has), so some training sets
+        // hold every subject; rows of one byte.
+        CrossCheckCase{"SinglesOneSubjectTwoPartitions", 32, 4, 1, 2, 1, 1, false, 0, 0, ScoreKind::NonNegative, 10},
+        CrossCheckCase{"PairsThreeSubjectsSevenPartitions", 33, 5, 3, 7, 2, 2, false, 0, 10, ScoreKind::Spread, 10},
+        // Nine SNPs: the largest tables that 16 lanes still hold, at a few
+        // partitions.
+        CrossCheckCase{"NonuplesThreePartitions", 35, 11, 80, 3, 9, 2, false, 0, 5, ScoreKind::CenteredBinary, 10}),
     [](const ::testing::TestParamInfo<CrossCheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CpuCoreScores, WithoutPositiveMassTrainingFailsOnTheRatioAsTheReferenceDoes) {
