@@ -56,6 +56,8 @@ private:
     // The first dim - 1 SNPs that prefix_ was computed for.
     std::vector<std::uint32_t> prefixSnps_;
     bool prefixComputed_;
+    // The cells of all prefix SNPs but the last, per position.
+    std::vector<std::uint32_t> leading_;
     // One prefix SNP's codes, decoded.
     std::vector<std::uint8_t> codes_;
 };
