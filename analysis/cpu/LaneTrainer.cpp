@@ -103,11 +103,12 @@ __attribute__((target("avx512f"))) void addScoresByBin(const PrefixBins& bins, c
     }
 }
 
-// The sums of each cell and side over the partitions, in partition order
-// from 0.0f; totals holds 16 lanes per cell and side.
+// The sums of each of the cells and each side over the partitions, in
+// partition order from 0.0f; totals holds 16 lanes per cell and side.
 __attribute__((target("avx512f"))) void sumOverPartitions(const CellSums& layout, std::uint32_t numPartitions,
+                                                           const std::vector<std::uint32_t>& cells,
                                                            const float* sums, float* totals) {
-    for (std::size_t c = 0; c < layout.numCells(); ++c) {
+    for (const std::uint32_t c : cells) {
         for (unsigned int side = 0; side < 2; ++side) {
             __m512 total = _mm512_setzero_ps();
             for (std::uint32_t p = 0; p < numPartitions; ++p) {
@@ -120,9 +121,12 @@ __attribute__((target("avx512f"))) void sumOverPartitions(const CellSums& layout
 }
 
 // CellSums::trainingValues for 16 lanes: per training set, the mass that
-// the cell labels classify correctly, summed over the cells in order.
-// Returns the lanes whose labels consult the ratio.
+// the cell labels classify correctly, summed over the cells in order. Only
+// the given cells (in increasing order) hold mass: any other would add
+// +0.0f, which leaves a value unchanged as no value is ever -0.0f, and
+// would not consult the ratio. Returns the lanes whose labels consult it.
 __attribute__((target("avx512f"))) std::uint32_t labelLanes(const CellSums& layout, std::uint32_t numPartitions,
+                                                             const std::vector<std::uint32_t>& cells,
                                                              const float* sums, const float* totals, float ratio,
                                                              float* values) {
     const __m512 bound = _mm512_set1_ps(noNegativeMassBound);
@@ -132,7 +136,7 @@ __attribute__((target("avx512f"))) std::uint32_t labelLanes(const CellSums& layo
     __mmask16 consulting = 0;
     for (std::uint32_t p = 0; p < numPartitions; ++p) {
         __m512 value = _mm512_setzero_ps();
-        for (std::size_t c = 0; c < layout.numCells(); ++c) {
+        for (const std::uint32_t c : cells) {
             const float* cases = sums + lanes * (layout.rowStart(p, false) + c * layout.cellStride());
             const float* ctrls = sums + lanes * (layout.rowStart(p, true) + c * layout.cellStride());
             const __m512 trainCase = _mm512_sub_ps(_mm512_loadu_ps(totals + lanes * 2 * c), _mm512_loadu_ps(cases));
@@ -162,25 +166,26 @@ bool LaneTrainer::usable(std::uint32_t numPartitions, std::uint32_t dim) {
     return __builtin_cpu_supports("avx512f") && laneTable <= largestLaneTable;
 }
 
+bool LaneTrainer::pays(std::uint32_t numSnps, std::uint32_t numSubjects, std::uint32_t numPartitions,
+                       std::uint32_t dim) {
+    const std::uint64_t combinationsPerPrefix = numSnps >= dim ? (numSnps - dim + 1) / dim : 0;
+    const std::uint64_t cellTable = std::uint64_t{CellSums::numCells(dim)} * 2 * CellSums::rowLength(numPartitions);
+    return combinationsPerPrefix >= 8 || cellTable >= 2 * std::uint64_t{numSubjects};
+}
+
 LaneTrainer::LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartitions, std::uint32_t dim)
     : genotype_(*data.genotype, data.shuffleMap, data.numSubjects()), dim_(dim), numPartitions_(numPartitions),
       numPositions_(data.numSubjects()), scores_(data.reorderedScores()), layout_(numPartitions, dim),
       cells_(genotype_, dim, layout_, trainingPositionBases(scores_.get(), numPositions_, numPartitions, layout_)),
       lastWeight_(CellSums::numCells(dim - 1) * layout_.cellStride()), bins_(lastWeight_), ratio_(*data.score),
       labelled_(false), consultingLanes_(0),
-      sums_(layout_.numCells() * layout_.cellStride() * lanes), totals_(2 * layout_.numCells() * lanes),
+      cellTouched_(layout_.numCells()), sums_(layout_.numCells() * layout_.cellStride() * lanes),
+      totals_(2 * layout_.numCells() * lanes),
       laneValues_(numPartitions * lanes), values_(numPartitions) {}
 
 void LaneTrainer::sumScores(const std::uint32_t* combinations, std::size_t count) {
     if (cells_.preparePrefix(combinations)) {
-        bins_.gather(cells_.prefix(), scores_.get(), numPositions_);
-        rowOffsets_.resize(bins_.numGathered());
-        for (std::size_t j = 0; j < rowOffsets_.size(); ++j) {
-            rowOffsets_[j] = genotype_.rowOffset(bins_.positions()[j]);
-        }
-        // The same bins write the same cells for every group of a prefix;
-        // the cells no bin reaches must read 0.
-        std::fill(sums_.begin(), sums_.end(), 0.0f);
+        gatherBins_();
     }
     std::uint32_t lastSnps[lanes] = {};
     for (std::size_t k = 0; k < count; ++k) {
@@ -220,9 +225,40 @@ void LaneTrainer::addScores_(const std::uint32_t* lastSnps, std::size_t count) {
     }
 }
 
+// The cells of the last prefix's bins are cleared, since the new bins may
+// not write them; the new ones are listed in increasing order.
+void LaneTrainer::gatherBins_() {
+    const std::size_t cellFloats = layout_.cellStride() * lanes;
+    for (const std::uint32_t c : touchedCells_) {
+        std::fill_n(&sums_[c * cellFloats], cellFloats, 0.0f);
+    }
+    bins_.gather(cells_.prefix(), scores_.get(), numPositions_);
+    rowOffsets_.resize(bins_.numGathered());
+    for (std::size_t j = 0; j < rowOffsets_.size(); ++j) {
+        rowOffsets_[j] = genotype_.rowOffset(bins_.positions()[j]);
+    }
+    touchedCells_.clear();
+    const std::uint32_t prefixCells = lastWeight_ / layout_.cellStride();
+    for (const PrefixBins::Bin& bin : bins_.bins()) {
+        const std::uint32_t prefixCell = bin.prefix / layout_.cellStride();
+        for (std::uint32_t code = 0; code < 3; ++code) {
+            const std::uint32_t c = prefixCell + code * prefixCells;
+            if (!cellTouched_[c]) {
+                cellTouched_[c] = true;
+                touchedCells_.push_back(c);
+            }
+        }
+    }
+    std::sort(touchedCells_.begin(), touchedCells_.end());
+    for (const std::uint32_t c : touchedCells_) {
+        cellTouched_[c] = false;
+    }
+}
+
 void LaneTrainer::label_(float ratio) {
-    sumOverPartitions(layout_, numPartitions_, sums_.data(), totals_.data());
-    consultingLanes_ = labelLanes(layout_, numPartitions_, sums_.data(), totals_.data(), ratio, laneValues_.data());
+    sumOverPartitions(layout_, numPartitions_, touchedCells_, sums_.data(), totals_.data());
+    consultingLanes_ =
+        labelLanes(layout_, numPartitions_, touchedCells_, sums_.data(), totals_.data(), ratio, laneValues_.data());
 }
 
 const float* LaneTrainer::trainingValues(std::size_t k) {

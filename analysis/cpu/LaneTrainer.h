@@ -32,6 +32,14 @@ public:
     // True when the processor has the 16-lane instructions and the tables
     // of dim are small enough to be held 16 times.
     static bool usable(std::uint32_t numPartitions, std::uint32_t dim);
+    // True when it is expected to be faster than CombinationTrainer: its
+    // work per prefix (sorting the subjects into bins, clearing and labelling
+    // the cells) pays where many combinations share a prefix (in the
+    // exhaustive order, about (numSnps - dim + 1) / dim do), or where the
+    // tables are large beside the subjects, so that labelling every cell for
+    // each combination is what costs most.
+    static bool pays(std::uint32_t numSnps, std::uint32_t numSubjects, std::uint32_t numPartitions,
+                     std::uint32_t dim);
 
     LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartitions, std::uint32_t dim);
 
@@ -44,6 +52,7 @@ public:
     const float* trainingValues(std::size_t k);
 
 private:
+    void gatherBins_();
     void addScores_(const std::uint32_t* lastSnps, std::size_t count);
     void label_(float ratio);
 
@@ -63,6 +72,10 @@ private:
     std::uint32_t consultingLanes_;
     // Per position of the bins, where its subject's row begins.
     std::vector<std::uint64_t> rowOffsets_;
+    // The genotype cells that the bins of the prefix write, in increasing
+    // order, and a flag per cell while they are listed.
+    std::vector<std::uint32_t> touchedCells_;
+    std::vector<bool> cellTouched_;
     // The genotype cells of the layout, 16 lanes to an index.
     std::vector<float> sums_;
     std::vector<float> totals_;

@@ -35,6 +35,9 @@ public:
     const float* scores() const { return scores_.data(); }
 
 private:
+    void countingSort_(const std::uint32_t* prefix, std::size_t numPositions);
+    void positionSort_(const std::uint32_t* prefix, std::size_t numPositions);
+
     std::vector<std::uint32_t> starts_;
     std::vector<Bin> bins_;
     std::vector<std::uint32_t> positions_;

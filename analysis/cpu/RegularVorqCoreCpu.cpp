@@ -48,7 +48,8 @@ const SubjectOrderedGenotype& RegularVorqCoreCpu::orderedGenotype_() {
 
 CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
     const std::uint32_t dim = generator.dim();
-    if (LaneTrainer::usable(numPartitions_, dim)) {
+    if (LaneTrainer::usable(numPartitions_, dim) &&
+        LaneTrainer::pays(data_->genotype->numSnps(), data_->numSubjects(), numPartitions_, dim)) {
         LaneTrainer trainer(*data_, numPartitions_, dim);
         return trainInGroups_(trainer, generator);
     }
