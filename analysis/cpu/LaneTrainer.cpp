@@ -156,21 +156,22 @@ __attribute__((target("avx512f"))) std::uint32_t labelLanes(const CellSums& layo
     return consulting;
 }
 
+// The floats of one combination's genotype cells, sized without allocating a
+// layout: the tables of high dimensions would not fit in memory.
+std::uint64_t cellTableFloats(std::uint32_t numPartitions, std::uint32_t dim) {
+    return std::uint64_t{CellSums::numCells(dim)} * 2 * CellSums::rowLength(numPartitions);
+}
+
 } // namespace
 
-// Sized without allocating a layout: the tables of high dimensions would not
-// fit in memory.
 bool LaneTrainer::usable(std::uint32_t numPartitions, std::uint32_t dim) {
-    const std::uint64_t laneTable =
-        std::uint64_t{CellSums::numCells(dim)} * 2 * CellSums::rowLength(numPartitions) * lanes;
-    return __builtin_cpu_supports("avx512f") && laneTable <= largestLaneTable;
+    return __builtin_cpu_supports("avx512f") && cellTableFloats(numPartitions, dim) * lanes <= largestLaneTable;
 }
 
 bool LaneTrainer::pays(std::uint32_t numSnps, std::uint32_t numSubjects, std::uint32_t numPartitions,
                        std::uint32_t dim) {
     const std::uint64_t combinationsPerPrefix = numSnps >= dim ? (numSnps - dim + 1) / dim : 0;
-    const std::uint64_t cellTable = std::uint64_t{CellSums::numCells(dim)} * 2 * CellSums::rowLength(numPartitions);
-    return combinationsPerPrefix >= 8 || cellTable >= 2 * std::uint64_t{numSubjects};
+    return combinationsPerPrefix >= 8 || cellTableFloats(numPartitions, dim) >= 2 * std::uint64_t{numSubjects};
 }
 
 LaneTrainer::LaneTrainer(const ComputeCoreData& data, std::uint32_t numPartitions, std::uint32_t dim)

@@ -7,7 +7,7 @@ namespace Vorq {
 
 SubjectOrderedGenotype::SubjectOrderedGenotype(const Genotype& genotype, const std::uint32_t* order,
                                                std::uint32_t numSubjects)
-    : numPositions_(numSubjects), numGroups_((numSubjects + groupPositions - 1) / groupPositions),
+    : numGroups_((numSubjects + groupPositions - 1) / groupPositions),
       bits_(static_cast<std::size_t>(genotype.numSnps()) * numGroups_ * groupBytes) {
     // A group's packed rows stay in cache while every SNP's codes of the
     // group are written.

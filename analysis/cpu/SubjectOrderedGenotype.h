@@ -24,7 +24,6 @@ public:
 
     SubjectOrderedGenotype(const Genotype& genotype, const std::uint32_t* order, std::uint32_t numSubjects);
 
-    std::uint32_t numPositions() const { return numPositions_; }
     std::size_t paddedPositions() const override { return numGroups_ * groupPositions; }
     void codes(std::uint32_t snp, std::uint8_t* out) const override { decode(snp, std::uint8_t{1}, out); }
 
@@ -45,7 +44,6 @@ private:
     template <bool Offset, class T>
     void decode_(std::uint32_t snp, T weight, const T* offsets, T* out) const;
 
-    std::uint32_t numPositions_;
     std::size_t numGroups_;
     std::vector<std::uint8_t> bits_;
 };
