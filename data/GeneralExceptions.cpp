@@ -112,6 +112,12 @@ std::string FileNotWrittenException::message_() const {
         .str();
 }
 
+std::string FileNotRenamedException::message_() const {
+    return (boost::format("The %1% file is written completely, but it cannot be put under its name '%2%'.") %
+            required<TagFileType>() % required<TagFileName>())
+        .str();
+}
+
 std::string OutputFileConflictException::message_() const {
     return (boost::format("The %1% file '%2%' to write is the same file as the %3% file '%4%'. "
                           "Please choose another file name.") %

@@ -23,6 +23,9 @@ GWAS_EXCEPTION_CLASS(CudaZeroCopyNotSupportedException, CudaException);
 // An output file whose writing failed part-way (a full disk, a lost device):
 // the run must not end as if the file were complete.
 GWAS_EXCEPTION_CLASS(FileNotWrittenException, Exception);
+// An output file written completely beside its name that cannot then be put
+// under it.
+GWAS_EXCEPTION_CLASS(FileNotRenamedException, Exception);
 // An output file that would overwrite an input file or another output file of
 // the same run.
 GWAS_EXCEPTION_CLASS(OutputFileConflictException, Exception);

@@ -1,11 +1,20 @@
 #include "OutputFiles.h"
 
+#include <sys/stat.h>
+
 #include "FilePaths.h"
 #include "GeneralExceptions.h"
 
 namespace Gwas {
 
 namespace {
+
+// Writing to a device (/dev/null, a terminal) destroys no file: any number of
+// outputs may name one.
+bool isCharacterDevice(const std::string& name) {
+    struct stat file;
+    return ::stat(name.c_str(), &file) == 0 && S_ISCHR(file.st_mode);
+}
 
 [[noreturn]] void throwConflict(const FileRole& output, const FileRole& other) {
     OutputFileConflictException e;
@@ -29,6 +38,9 @@ std::vector<FileRole> givenFiles(const boost::program_options::variables_map& op
 
 void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<FileRole>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (isCharacterDevice(outputs[i].name)) {
+            continue;
+        }
         for (const FileRole& input : inputs) {
             if (sameFile(outputs[i].name, input.name)) {
                 throwConflict(outputs[i], input);

@@ -26,7 +26,8 @@ std::vector<FileRole> givenFiles(const boost::program_options::variables_map& op
 
 // Refuses, before anything is written, an output file that is the same file
 // as an input file or as another output file of the run (the same path after
-// resolution, or the same existing file through another name).
+// resolution, or the same existing file through another name). A character
+// device (/dev/null) may be named by any number of outputs.
 void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<FileRole>& outputs);
 
 // Opens the file for writing (created, or emptied when it exists); throws

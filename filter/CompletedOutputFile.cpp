@@ -1,5 +1,6 @@
 #include "CompletedOutputFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -7,10 +8,10 @@
 #include <vector>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/FilePaths.h"
+#include "data/GeneralExceptions.h"
 
 namespace Gwas {
 namespace Filter {
@@ -30,6 +31,30 @@ bool isStandardStream(const struct stat& file) {
     struct stat stream;
     return (::fstat(STDOUT_FILENO, &stream) == 0 && sameInode(file, stream)) ||
            (::fstat(STDERR_FILENO, &stream) == 0 && sameInode(file, stream));
+}
+
+// A file that a new one under its name replaces without loss: a regular file
+// with no other name (a hard link would keep the old content).
+bool replaceable(const struct stat& file) {
+    return S_ISREG(file.st_mode) && file.st_nlink == 1;
+}
+
+// How the folder refuses a new file beside the target (no right to write it,
+// a read-only file system, a name too long for the suffix), where writing the
+// file in place may still succeed.
+bool folderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
+}
+
+// Gives the new file the owner and group of the old one; false where the user
+// may not, as only the owner may give a file away.
+bool takeOwnerAndGroup(int descriptor, const struct stat& old) {
+    struct stat created;
+    if (::fstat(descriptor, &created) != 0) {
+        return false;
+    }
+    return (created.st_uid == old.st_uid && created.st_gid == old.st_gid) ||
+           ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
 }
 
 // The permissions that creating the file would give it.
@@ -80,60 +105,87 @@ void setPendingTemporary(const std::string& name) {
     }
 }
 
+[[noreturn]] void throwFileNotRenamed(const FileRole& file) {
+    FileNotRenamedException e;
+    e << TagFileType(file.type) << TagFileName(file.name);
+    BOOST_THROW_EXCEPTION(e);
+}
+
 } // namespace
 
 CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file) {
     struct stat existing;
     const bool exists = ::stat(file.name.c_str(), &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || isStandardStream(existing))) {
-        createWritten(out_, file_);
+    if (exists) {
+        if (isStandardStream(existing)) {
+            createWritten(out_, file_);
+            return;
+        }
+        // A file that could not be opened for writing is not replaced either.
+        if (::access(file.name.c_str(), W_OK) != 0) {
+            throwFileNotCreated(file_);
+        }
+    }
+    if ((!exists || replaceable(existing)) && createTemporary_(exists ? &existing : nullptr)) {
+        out_.open(temporary_.name, std::ios::out | std::ios::trunc);
+        if (!out_) {
+            throwFileNotCreated(file_);
+        }
         return;
     }
-    // A file that could not be opened for writing is not replaced either.
-    if (exists && ::access(file.name.c_str(), W_OK) != 0) {
-        throwFileNotCreated(file_);
-    }
-    target_ = resolvedPath(file.name);
-    createTemporary_(exists ? static_cast<mode_t>(existing.st_mode & 07777) : newFileMode());
-    out_.open(temporary_.name, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        throwFileNotCreated(file_);
+    createWritten(out_, file_);
+}
+
+void CompletedOutputFile::Temporary::remove() {
+    if (!name.empty()) {
+        std::remove(name.c_str());
+        release();
     }
 }
 
-CompletedOutputFile::Temporary::~Temporary() {
-    if (!name.empty()) {
-        std::remove(name.c_str());
-        temporaryPending = 0;
-    }
+void CompletedOutputFile::Temporary::release() {
+    name.clear();
+    temporaryPending = 0;
 }
 
 void CompletedOutputFile::complete() {
     closeWritten(out_, file_);
     if (!temporary_.name.empty()) {
         if (std::rename(temporary_.name.c_str(), target_.c_str()) != 0) {
-            throwFileNotWritten(file_);
+            throwFileNotRenamed(file_);
         }
-        temporary_.name.clear();
-        temporaryPending = 0;
+        temporary_.release();
     }
 }
 
-void CompletedOutputFile::createTemporary_(mode_t mode) {
-    const std::string pattern = target_ + temporarySuffix;
+bool CompletedOutputFile::createTemporary_(const struct stat* existing) {
+    const std::string target = resolvedPath(file_.name);
+    const std::string pattern = target + temporarySuffix;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int descriptor = ::mkstemp(name.data());
     if (descriptor < 0) {
+        if (folderRefuses(errno)) {
+            return false;
+        }
         throwFileNotCreated(file_);
     }
     temporary_.name = name.data();
     removeTemporaryOnSignals();
     setPendingTemporary(temporary_.name);
+    if (existing && !takeOwnerAndGroup(descriptor, *existing)) {
+        ::close(descriptor);
+        temporary_.remove();
+        return false;
+    }
+    // After the owner: giving a file away clears its set-user-ID bit.
+    const mode_t mode = existing ? static_cast<mode_t>(existing->st_mode & 07777) : newFileMode();
     const bool modeSet = ::fchmod(descriptor, mode) == 0;
     if (::close(descriptor) != 0 || !modeSet) {
         throwFileNotCreated(file_);
     }
+    target_ = target;
+    return true;
 }
 
 } // namespace Filter

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include "data/OutputFiles.h"
 
@@ -15,11 +15,17 @@ namespace Filter {
 // that a run stopped part way (a failure, a signal, the out-of-memory killer)
 // never leaves a cut file that reads as a whole one. The temporary file goes
 // when the run fails or is ended by an interrupt, a termination or a hang-up
-// signal (a kill that cannot be caught leaves it, under its telling name). A regular file, or a name
-// not taken yet, is written under a temporary name in the same folder and
-// renamed when written and closed; a name that is a link keeps it, the file
-// being completed beside the link's target and renamed onto it. A file that
-// is no regular one (a terminal, a pipe, /dev/stdout) is written directly.
+// signal (a kill that cannot be caught leaves it, under its telling name).
+// A name not taken yet, or a regular file without other hard links, is
+// written under a temporary name in the same folder and renamed when written
+// and closed; a name that is a link keeps it, the file being completed beside
+// the link's target and renamed onto it. The new file takes the old one's
+// owner, group and permissions.
+// Where replacing would lose something or the folder refuses the temporary
+// file, the file is written in place, as a device or a pipe is: a file with
+// other hard links, one whose owner and group the user cannot give a new
+// file, a folder the user may not write, a name too long for the temporary's
+// suffix.
 class CompletedOutputFile {
 public:
     // Creates the file; throws FileNotCreatedException when it cannot be.
@@ -28,7 +34,8 @@ public:
     std::ostream& stream() { return out_; }
 
     // Closes the file, checks that every write reached it and puts it under
-    // its name; throws FileNotWrittenException when any of that failed.
+    // its name; throws FileNotWrittenException when a write failed and
+    // FileNotRenamedException when the written file cannot take the name.
     void complete();
 
 private:
@@ -38,16 +45,23 @@ private:
         Temporary() = default;
         Temporary(const Temporary&) = delete;
         Temporary& operator=(const Temporary&) = delete;
-        ~Temporary();
+        ~Temporary() { remove(); }
+
+        void remove();
+        // The file has taken its name: nothing is left to remove.
+        void release();
 
         std::string name;
     };
 
-    void createTemporary_(mode_t mode);
+    // Creates the temporary file with the old file's owner, group and
+    // permissions (a new file's permissions where there is no old file);
+    // false where the folder or the old file does not allow it.
+    bool createTemporary_(const struct stat* existing);
 
     FileRole file_;
     // The path that the temporary file is renamed onto; empty when the file
-    // is written directly.
+    // is written in place.
     std::string target_;
     Temporary temporary_;
     std::ofstream out_;

@@ -7,7 +7,9 @@
 # A case directory holds:
 #   cmd       the command line, with the program name first (vorq or filter)
 #   in/       input files (optional)
-#   setup     shell lines run in the work directory first (optional)
+#   setup     shell lines run in the work directory first (optional); a
+#             setup that ends with status 77 skips the case, for a machine
+#             that cannot give what the case needs (such as another user)
 #   status    the expected exit status (0 when absent)
 #   stdout, stderr   the expected console output (not compared when absent)
 #   out/      files that the run must leave, compared byte for byte

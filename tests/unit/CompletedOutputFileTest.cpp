@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ReaderTestSupport.h"
+#include "data/GeneralExceptions.h"
 #include "filter/CompletedOutputFile.h"
 
 namespace {
@@ -40,6 +41,15 @@ TEST(CompletedOutputFile, AFileNeverCompletedLeavesNothingBehind) {
         file.stream() << "cut sh";
     }
     EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+}
+
+TEST(CompletedOutputFile, AWrittenFileThatCannotTakeItsNameIsReportedSo) {
+    TestFiles dir;
+    CompletedOutputFile file(Gwas::FileRole{dir.path("out.txt"), "map"});
+    file.stream() << "new\n";
+    // A folder that takes the name meanwhile, which no file can replace.
+    std::filesystem::create_directories(dir.path("out.txt/inside"));
+    EXPECT_THROW(file.complete(), Gwas::FileNotRenamedException);
 }
 
 TEST(CompletedOutputFileDeathTest, ASignalThatEndsTheRunTakesTheTemporaryFileWithIt) {

@@ -119,6 +119,8 @@ const std::vector<MessageCase> messageCases = {
      "Zero-copy is not supported on GPU device 1."},
     {"FileNotWritten", [] { return whatOf(FileNotWrittenException(), TagFileType("result"), TagFileName("r.txt")); },
      "Unable to write the result file 'r.txt' completely."},
+    {"FileNotRenamed", [] { return whatOf(FileNotRenamedException(), TagFileType("map"), TagFileName("m.txt")); },
+     "The map file is written completely, but it cannot be put under its name 'm.txt'."},
     {"OutputFileConflict",
      [] {
          return whatOf(OutputFileConflictException(), TagFileType("result"), TagFileName("g.txt"),
