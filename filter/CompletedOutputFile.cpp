@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
 #include <signal.h>
@@ -24,13 +25,19 @@ bool sameInode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A file that the process already writes as its standard output or error
-// (/dev/stdout when the console is redirected to a file): replacing it would
-// cut the console's lines off from it.
-bool isStandardStream(const struct stat& file) {
+// The stream of the program's own standard output or error when the file is
+// its file (/dev/stdout, or the file that the console is redirected to):
+// opened again, the file would be written over what the console has printed,
+// and what the console prints later would be written over the file.
+std::ostream* standardStreamOf(const struct stat& file) {
     struct stat stream;
-    return (::fstat(STDOUT_FILENO, &stream) == 0 && sameInode(file, stream)) ||
-           (::fstat(STDERR_FILENO, &stream) == 0 && sameInode(file, stream));
+    if (::fstat(STDOUT_FILENO, &stream) == 0 && sameInode(file, stream)) {
+        return &std::cout;
+    }
+    if (::fstat(STDERR_FILENO, &stream) == 0 && sameInode(file, stream)) {
+        return &std::cerr;
+    }
+    return nullptr;
 }
 
 // A file that a new one under its name replaces without loss: a regular file
@@ -113,12 +120,12 @@ void setPendingTemporary(const std::string& name) {
 
 } // namespace
 
-CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file) {
+CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file), stream_(&out_) {
     struct stat existing;
     const bool exists = ::stat(file.name.c_str(), &existing) == 0;
     if (exists) {
-        if (isStandardStream(existing)) {
-            createWritten(out_, file_);
+        if (std::ostream* standard = standardStreamOf(existing)) {
+            stream_ = standard;
             return;
         }
         // A file that could not be opened for writing is not replaced either.
@@ -149,6 +156,11 @@ void CompletedOutputFile::Temporary::release() {
 }
 
 void CompletedOutputFile::complete() {
+    if (stream_ != &out_) {
+        stream_->flush();
+        checkWritten(*stream_, file_);
+        return;
+    }
     closeWritten(out_, file_);
     if (!temporary_.name.empty()) {
         if (std::rename(temporary_.name.c_str(), target_.c_str()) != 0) {

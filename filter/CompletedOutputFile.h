@@ -25,13 +25,14 @@ namespace Filter {
 // file, the file is written in place, as a device or a pipe is: a file with
 // other hard links, one whose owner and group the user cannot give a new
 // file, a folder the user may not write, a name too long for the temporary's
-// suffix.
+// suffix. A file that is the program's own standard output or error is
+// written through that stream, after what the console has printed.
 class CompletedOutputFile {
 public:
     // Creates the file; throws FileNotCreatedException when it cannot be.
     explicit CompletedOutputFile(const FileRole& file);
 
-    std::ostream& stream() { return out_; }
+    std::ostream& stream() { return *stream_; }
 
     // Closes the file, checks that every write reached it and puts it under
     // its name; throws FileNotWrittenException when a write failed and
@@ -65,6 +66,8 @@ private:
     std::string target_;
     Temporary temporary_;
     std::ofstream out_;
+    // out_, or the standard stream that the file is.
+    std::ostream* stream_;
 };
 
 } // namespace Filter
