@@ -109,7 +109,7 @@ void runQcTests(const Gwas::Genotype& genotype, const po::variables_map& options
 // genotype bodies (the maps and the tests do not use it).
 void chooseGenotypeText(Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-geno-as-num")) {
-        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::MarkerCodes("0", "1", "2")));
+        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::Filter::nativeCodes()));
     }
 }
 

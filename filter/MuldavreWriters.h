@@ -35,9 +35,11 @@ void writeMuldavreDataFile(const Data& data, const char* fileName);
 void writeMuldavreTraitFile(const Data& data, const char* fileName);
 
 // The lines read but not interpreted, chromosome headers built afresh from
-// the runs (when the data was read with some), the marker codes, the number
-// of traits, and an empty line.
-void writeDataHeaders(std::ostream& out, const Data& data);
+// the runs (when the data was read with some), the marker codes (when read
+// with some) of the genotype that goes with the file: the data file's marker
+// body (withMarkerBody) or else the native genotype file, the number of
+// traits, and an empty line.
+void writeDataHeaders(std::ostream& out, const Data& data, bool withMarkerBody);
 
 // "_Chromosomes" and "_TotalSnps" of the runs; nothing when no SNP is kept.
 void writeChrsHeaders(std::ostream& out, const Genotype& genotype);

@@ -127,12 +127,11 @@ void endRow(bool terminators, BlockWriter& writer) {
     writer.append('\n');
 }
 
-// The native file has no marker-code line: its reader takes the code texts
-// "0", "1" and "2". Codes read with other texts (a Muldavre-like data file's)
-// are written with these, in the same layout, so that they read back as the
-// same codes.
+// Codes read with other texts (a Muldavre-like data file's) are written with
+// the native ones, in the same layout, so that they read back as the same
+// codes.
 NonAlleleFormGenotypeText nativeCodeForm(const NonAlleleFormGenotypeText& codes) {
-    NonAlleleFormGenotypeText native(boost::tuple<std::string, std::string, std::string>("0", "1", "2"));
+    NonAlleleFormGenotypeText native(nativeCodes());
     native.setSubjectRows(codes.subjectRows());
     return native;
 }
@@ -148,6 +147,10 @@ std::vector<std::string> keptSnpNames(const Genotype& genotype, const std::vecto
 }
 
 } // namespace
+
+MarkerCodes nativeCodes() {
+    return MarkerCodes("0", "1", "2");
+}
 
 void writeNativeMapFile(const Genotype& genotype, const char* fileName) {
     const FileRole file{fileName, "map"};
