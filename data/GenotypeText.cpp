@@ -44,10 +44,6 @@ std::string AlleleFormGenotypeText::text(unsigned char code, unsigned int snpIdx
     }
 }
 
-std::string AlleleFormGenotypeText::heterozygoteInOrderMet(unsigned int snpIdx) const {
-    return std::string{alleles_[snpIdx].first, alleles_[snpIdx].second};
-}
-
 void SnpRowAlleleFormGenotypeText::newRow() {
     alleles_.emplace_back(missingAllele, missingAllele);
 }

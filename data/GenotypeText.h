@@ -28,9 +28,9 @@ public:
 class AlleleFormGenotypeText : public GenotypeText {
 public:
     std::string text(unsigned char code, unsigned int snpIdx) const override;
-    // The heterozygote of the SNP with its alleles in the order met; text
-    // gives them in character order.
-    std::string heterozygoteInOrderMet(unsigned int snpIdx) const;
+    // The SNP's first and second allele in the order met ('0' for one not
+    // known): text gives a heterozygote in character order.
+    const std::pair<char, char>& allelesInOrderMet(unsigned int snpIdx) const { return alleles_[snpIdx]; }
 
 protected:
     // Per SNP index its first and second allele; '0' is not yet known.

@@ -109,7 +109,7 @@ void runQcTests(const Gwas::Genotype& genotype, const po::variables_map& options
 // genotype bodies (the maps and the tests do not use it).
 void chooseGenotypeText(Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-geno-as-num")) {
-        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::MarkerCodes("0", "1", "2")));
+        data.genotypeText.reset(new Gwas::NonAlleleFormGenotypeText(Gwas::Filter::nativeCodes()));
     }
 }
 
@@ -120,8 +120,9 @@ FileRole outputFile(const po::variables_map& options, const char* option) {
     return FileRole{stringOption(options, option), file->type};
 }
 
-// Refuses, before any file is written, a name that a Muldavre-like output
-// file cannot carry.
+// Refuses, before any data file is written, a name that a Muldavre-like
+// output file would carry and cannot. The tests come first: a SNP they kick
+// is not written.
 void refuseUnwritableNames(const Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-muldavre-data")) {
         Gwas::Filter::refuseNamesEndingBodies(data, outputFile(options, "out-muldavre-data"), true);
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
         Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         applySnpLists(*data.genotype, options);
         chooseGenotypeText(data, options);
-        refuseUnwritableNames(data, options);
         runQcTests(*data.genotype, options);
+        refuseUnwritableNames(data, options);
         writeOutputs(data, options);
         std::cout << "Complete filtering the data.\n";
         return 0;

@@ -68,12 +68,17 @@ void appendPhenotypeValue(const Phenotype& phenotype, std::size_t subject, Block
     }
 }
 
-// The texts that the genotype tokens are written with: those of the code form
-// of the marker body (the codes it was read with, or the numbers that
-// --out-geno-as-num asks for), so that the line always agrees with the body,
-// even when the line was read after the body. An allele form uses no code
-// text: the line then stays as read.
-MarkerCodes writtenMarkerCodes(const Data& data) {
+// The texts of the genotype that goes with the file. In the data file they
+// are those of its marker body: the codes it was read with, or the numbers
+// that --out-geno-as-num asks for, so that the line always agrees with the
+// body, even when the line was read after the body; an allele form uses no
+// code text, and the line then stays as read. The trait file has no marker
+// body: its genotype is the native genotype file's, whose texts are always
+// the native ones, whatever form that file is written in.
+MarkerCodes writtenMarkerCodes(const Data& data, bool withMarkerBody) {
+    if (!withMarkerBody) {
+        return nativeCodes();
+    }
     if (const auto* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(data.genotypeText.get())) {
         return MarkerCodes(codes->text(0, 0), codes->text(1, 0), codes->text(2, 0));
     }
@@ -189,7 +194,7 @@ void writeMuldavreDataFile(const Data& data, const char* fileName) {
     const FileRole file{fileName, "Muldavre-like format data"};
     CompletedOutputFile written(file);
     std::ostream& out = written.stream();
-    writeDataHeaders(out, data);
+    writeDataHeaders(out, data, true);
     if (!data.phenotypes.empty()) {
         writeTraitBody(data.phenotypes, data.numCovariates, out);
     }
@@ -203,12 +208,12 @@ void writeMuldavreTraitFile(const Data& data, const char* fileName) {
     const FileRole file{fileName, "Muldavre-like format trait"};
     CompletedOutputFile written(file);
     std::ostream& out = written.stream();
-    writeDataHeaders(out, data);
+    writeDataHeaders(out, data, false);
     writeTraitBody(data.phenotypes, data.numCovariates, out);
     written.complete();
 }
 
-void writeDataHeaders(std::ostream& out, const Data& data) {
+void writeDataHeaders(std::ostream& out, const Data& data, bool withMarkerBody) {
     for (const std::string& line : data.otherLines) {
         out << line << '\n';
     }
@@ -216,7 +221,7 @@ void writeDataHeaders(std::ostream& out, const Data& data) {
         writeChrsHeaders(out, *data.genotype);
     }
     if (data.markerCodes) {
-        writeMarkerCodes(out, writtenMarkerCodes(data));
+        writeMarkerCodes(out, writtenMarkerCodes(data, withMarkerBody));
     }
     if (!data.phenotypes.empty()) {
         out << "_TraitNumber\t" << data.phenotypes.size() - data.numCovariates << '\n';

@@ -18,10 +18,11 @@ namespace Filter {
 // consecutive kept SNPs on one chromosome; the chromosome columns of the map
 // file and the chromosome headers of the data file are runs.
 
-// Refuses, before anything is written, a name that the data file (with its
+// Refuses, before the file is written, a name that the data file (with its
 // marker body) or the trait file (without) would carry as the first token of
 // a body row when that name is the body's end marker: read back, the body
-// would end there and its later rows would be lost.
+// would end there and its later rows would be lost. Only the SNPs that
+// snpMask keeps are written, so only theirs are checked.
 void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMarkerBody);
 
 // Header lines, one column of positions per run, and the rows of positions.
@@ -35,9 +36,11 @@ void writeMuldavreDataFile(const Data& data, const char* fileName);
 void writeMuldavreTraitFile(const Data& data, const char* fileName);
 
 // The lines read but not interpreted, chromosome headers built afresh from
-// the runs (when the data was read with some), the marker codes, the number
-// of traits, and an empty line.
-void writeDataHeaders(std::ostream& out, const Data& data);
+// the runs (when the data was read with some), the marker codes (when read
+// with some) of the genotype that goes with the file: the data file's marker
+// body (withMarkerBody) or else the native genotype file, the number of
+// traits, and an empty line.
+void writeDataHeaders(std::ostream& out, const Data& data, bool withMarkerBody);
 
 // "_Chromosomes" and "_TotalSnps" of the runs; nothing when no SNP is kept.
 void writeChrsHeaders(std::ostream& out, const Genotype& genotype);

@@ -1,6 +1,7 @@
 #include "NativeWriters.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,30 +29,54 @@ unsigned char firstKnownCode(const Genotype& genotype, unsigned int snp) {
     return 3;
 }
 
-// The token of a code. An allele-form heterozygote is written in character
-// order, except when it is the SNP's first genotype that is not missing: the
-// subjects are written in the order read, so reading the file back learns the
-// SNP's alleles from that heterozygote, which must then name them in the order
-// met, or codes 0 and 2 would swap.
-std::string token(const GenotypeText& text, const Genotype& genotype, unsigned char code, unsigned int snp) {
-    const AlleleFormGenotypeText* alleles = dynamic_cast<const AlleleFormGenotypeText*>(&text);
-    if (alleles && code == 1 && firstKnownCode(genotype, snp) == 1) {
-        return alleles->heterozygoteInOrderMet(snp);
+// A SNP's tokens: of codes 0 to 3, then of the first subject's genotype when
+// it is missing.
+const std::size_t tokensPerSnp = 5;
+const unsigned char firstSubjectMissing = 4;
+
+// Read back, an allele form learns a SNP's alleles in the order it meets
+// them: the subjects' order, which is the order read. The SNP's first called
+// genotype must then name its first allele first, or codes 0 and 2 would
+// swap. A heterozygote does so when written in the order met rather than in
+// character order. A homozygote of the second allele cannot: its first allele
+// was taught by a half-missing genotype before it, so the first subject's
+// genotype, missing then, is written naming that allele.
+std::array<std::string, tokensPerSnp> snpTokens(const GenotypeText& text, const Genotype& genotype,
+                                                unsigned int snp) {
+    std::array<std::string, tokensPerSnp> tokens;
+    for (unsigned char code = 0; code < 4; ++code) {
+        tokens[code] = text.text(code, snp);
     }
-    return text.text(code, snp);
+    tokens[firstSubjectMissing] = tokens[3];
+    const AlleleFormGenotypeText* alleleForm = dynamic_cast<const AlleleFormGenotypeText*>(&text);
+    if (!alleleForm) {
+        return tokens;
+    }
+    const std::pair<char, char>& alleles = alleleForm->allelesInOrderMet(snp);
+    switch (firstKnownCode(genotype, snp)) {
+    case 1:
+        tokens[1] = std::string{alleles.first, alleles.second};
+        break;
+    case 2:
+        tokens[firstSubjectMissing] = std::string{'0', alleles.first};
+        break;
+    default:
+        break;
+    }
+    return tokens;
 }
 
-// The four fields that write codes 0 to 3 of every SNP written, each with
-// its leading tab, made once, not once per genotype. Every field has the
-// same room, enough for the longest, in whole 8-byte words.
+// The fields that write the genotypes of every SNP written, each with its
+// leading tab, made once, not once per genotype. Every field has the same
+// room, enough for the longest, in whole 8-byte words.
 class SnpFields {
 public:
     SnpFields(const GenotypeText& text, const Genotype& genotype, const std::vector<unsigned int>& snps) : room_(8) {
         std::vector<std::string> fields;
-        fields.reserve(4 * snps.size());
+        fields.reserve(tokensPerSnp * snps.size());
         for (const unsigned int snp : snps) {
-            for (unsigned char code = 0; code < 4; ++code) {
-                fields.push_back('\t' + token(text, genotype, code, snp));
+            for (const std::string& token : snpTokens(text, genotype, snp)) {
+                fields.push_back('\t' + token);
                 room_ = std::max(room_, (fields.back().size() + 7) / 8 * 8);
             }
         }
@@ -63,9 +88,9 @@ public:
         }
     }
 
-    // The field of the code of the k-th SNP.
-    void append(std::size_t k, unsigned char code, BlockWriter& writer) const {
-        const std::size_t field = 4 * k + code;
+    // The field of the code of the k-th SNP, at the first subject or another.
+    void append(std::size_t k, unsigned char code, bool firstSubject, BlockWriter& writer) const {
+        const std::size_t field = tokensPerSnp * k + (firstSubject && code == 3 ? firstSubjectMissing : code);
         writer.appendPadded(&texts_[field * room_], room_, lengths_[field]);
     }
 
@@ -102,12 +127,11 @@ void endRow(bool terminators, BlockWriter& writer) {
     writer.append('\n');
 }
 
-// The native file has no marker-code line: its reader takes the code texts
-// "0", "1" and "2". Codes read with other texts (a Muldavre-like data file's)
-// are written with these, in the same layout, so that they read back as the
-// same codes.
+// Codes read with other texts (a Muldavre-like data file's) are written with
+// the native ones, in the same layout, so that they read back as the same
+// codes.
 NonAlleleFormGenotypeText nativeCodeForm(const NonAlleleFormGenotypeText& codes) {
-    NonAlleleFormGenotypeText native(boost::tuple<std::string, std::string, std::string>("0", "1", "2"));
+    NonAlleleFormGenotypeText native(nativeCodes());
     native.setSubjectRows(codes.subjectRows());
     return native;
 }
@@ -123,6 +147,10 @@ std::vector<std::string> keptSnpNames(const Genotype& genotype, const std::vecto
 }
 
 } // namespace
+
+MarkerCodes nativeCodes() {
+    return MarkerCodes("0", "1", "2");
+}
 
 void writeNativeMapFile(const Genotype& genotype, const char* fileName) {
     const FileRole file{fileName, "map"};
@@ -175,7 +203,7 @@ void writeSubjectRowGenotypes(const GenotypeText& text, const Genotype& genotype
     for (unsigned int subject = 0; subject < subjects.size(); ++subject) {
         writer.append(subjects[subject]);
         for (std::size_t k = 0; k < kept.size(); ++k) {
-            fields.append(k, genotype.code(subject, kept[k]), writer);
+            fields.append(k, genotype.code(subject, kept[k]), subject == 0, writer);
         }
         endRow(terminators, writer);
     }
@@ -192,7 +220,7 @@ void writeSnpRowGenotypes(const GenotypeText& text, const Genotype& genotype, bo
     for (std::size_t k = 0; k < kept.size(); ++k) {
         writer.append(names[k]);
         for (unsigned int subject = 0; subject < numSubjects; ++subject) {
-            fields.append(k, genotype.code(subject, kept[k]), writer);
+            fields.append(k, genotype.code(subject, kept[k]), subject == 0, writer);
         }
         endRow(terminators, writer);
     }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "data/Data.h"
 #include "data/Genotype.h"
 #include "data/GenotypeText.h"
 
@@ -10,6 +11,10 @@ namespace Filter {
 
 // The writers of the kept SNPs (the set bits of snpMask) in the native
 // formats, in SNP index order; every subject is written.
+
+// The texts of codes 0, 1 and 2 in the native genotype file: it has no
+// marker-code line, so its reader knows no others.
+MarkerCodes nativeCodes();
 
 // One line per kept SNP: name, chromosome and position, separated by tabs.
 void writeNativeMapFile(const Genotype& genotype, const char* fileName);

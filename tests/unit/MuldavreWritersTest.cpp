@@ -195,6 +195,8 @@ struct HeadersCase {
     // The genotype text: 'c' the codes T, U, V; 'a' alleles.
     char text;
     bool phenotypes;
+    // The data file's headers; the trait file's else.
+    bool withMarkerBody;
     const char* expected;
 };
 
@@ -225,22 +227,30 @@ TEST_P(MuldavreDataHeaders, WriteWhatTheDataHolds) {
         data.numCovariates = 2;
     }
     std::ostringstream out;
-    Gwas::Filter::writeDataHeaders(out, data);
+    Gwas::Filter::writeDataHeaders(out, data, c.withMarkerBody);
     EXPECT_EQ(out.str(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, MuldavreDataHeaders,
-    testing::Values(HeadersCase{"NativeData", false, false, false, 'c', false, "\n"},
-                    HeadersCase{"NativeDataWithPhenotypes", false, false, false, 'a', true, "_TraitNumber\t1\n\n"},
-                    HeadersCase{"Everything", true, true, true, 'a', true,
+    testing::Values(HeadersCase{"NativeData", false, false, false, 'c', false, true, "\n"},
+                    HeadersCase{"NativeDataWithPhenotypes", false, false, false, 'a', true, true,
+                                "_TraitNumber\t1\n\n"},
+                    HeadersCase{"Everything", true, true, true, 'a', true, true,
                                 "_DistanceUnit\tcM\n# note\n_Chromosomes\t2\tChr4\tChr9\n_TotalSnps\t3\t2\t1\n"
                                 "_MarkerCode\tP1=A\tF1=H\tP2=B\n_TraitNumber\t1\n\n"},
                     // The codes line follows the texts that the marker body is written
                     // with, whatever line was read.
-                    HeadersCase{"CodesOfTheBody", false, false, true, 'c', false, "_MarkerCode\tP1=T\tF1=U\tP2=V\n\n"},
-                    HeadersCase{"NoCodesLineRead", false, true, false, 'c', false,
-                                "_Chromosomes\t2\tChr4\tChr9\n_TotalSnps\t3\t2\t1\n\n"}),
+                    HeadersCase{"CodesOfTheBody", false, false, true, 'c', false, true,
+                                "_MarkerCode\tP1=T\tF1=U\tP2=V\n\n"},
+                    HeadersCase{"NoCodesLineRead", false, true, false, 'c', false, true,
+                                "_Chromosomes\t2\tChr4\tChr9\n_TotalSnps\t3\t2\t1\n\n"},
+                    // The trait file goes with the native genotype file, whatever
+                    // form that is written in.
+                    HeadersCase{"TraitFileCodesOfTheNativeFile", false, false, true, 'c', true, false,
+                                "_MarkerCode\tP1=0\tF1=1\tP2=2\n_TraitNumber\t1\n\n"},
+                    HeadersCase{"TraitFileWithAlleles", false, false, true, 'a', true, false,
+                                "_MarkerCode\tP1=0\tF1=1\tP2=2\n_TraitNumber\t1\n\n"}),
     [](const testing::TestParamInfo<HeadersCase>& row) { return row.param.name; });
 
 } // namespace
