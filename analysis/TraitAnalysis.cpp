@@ -77,6 +77,14 @@ boost::shared_ptr<RegularVorqCore> createComputeCore() {
     return core;
 }
 
+// The seeds of --snpcombs, resolved against the full genotype. The file is
+// read once, at the first scan that needs it, so that it may be a pipe.
+const std::vector<SnpCombination>& snpCombinationSeeds() {
+    static const std::vector<SnpCombination> seeds =
+        readSnpCombinations(programOptions["snpcombs"].as<std::string>().c_str(), *inputData.genotype->snps());
+    return seeds;
+}
+
 // The combinations of scanDim over the SNPs of genotype; with --snpcombs only
 // those around a seed of the file, whose names are carried into the genotype
 // being scanned (a reduced genotype lacks some of them).
@@ -85,13 +93,13 @@ std::unique_ptr<CombinationGenerator> createCombinationGenerator(const Genotype&
     if (!optionGiven("snpcombs")) {
         return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorExhaustive(scanDim, numSnps));
     }
-    const std::string fileName = programOptions["snpcombs"].as<std::string>();
-    const NameIdxMap& fullSnps = *inputData.genotype->snps();
-    std::vector<SnpCombination> seeds = readSnpCombinations(fileName.c_str(), fullSnps);
-    if (&genotype != inputData.genotype.get()) {
-        seeds = carrySnpCombinations(seeds, fullSnps, *genotype.snps());
+    const std::vector<SnpCombination>& seeds = snpCombinationSeeds();
+    if (&genotype == inputData.genotype.get()) {
+        return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorPartial(seeds, scanDim, numSnps));
     }
-    return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorPartial(seeds, scanDim, numSnps));
+    const std::vector<SnpCombination> carried =
+        carrySnpCombinations(seeds, *inputData.genotype->snps(), *genotype.snps());
+    return std::unique_ptr<CombinationGenerator>(new CombinationGeneratorPartial(carried, scanDim, numSnps));
 }
 
 // What the first stage of --cut hands to the second, once a dimension has been

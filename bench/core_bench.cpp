@@ -1,9 +1,10 @@
 // Times the CPU core on generated data, one figure or all of them:
 //   core_bench [pairs|triples|testing|all] [SUBJECTS]   (all, 2000 by default)
 // pairs and triples: the training rate of a 2-SNP and of a 3-SNP scan with 10
-// partitions; testing: the rate of the permutation test of disjoint pairs,
-// shuffled and pairwise. Rates are subjects times combinations (or
-// permutations) per second. The SNP and candidate counts shrink as the
+// partitions, and whether the core trained 16 combinations at a time (in
+// 16-lane registers) or 4; testing: the rate of the permutation test of
+// disjoint pairs, shuffled and pairwise. Rates are subjects times combinations
+// (or permutations) per second. The SNP and candidate counts shrink as the
 // subjects grow, so that every figure times about the same work (at 2,000
 // subjects: 2,000 SNPs for pairs, 200 for triples, 64 candidates), a second
 // or two.
@@ -139,8 +140,9 @@ void timeTraining(std::uint32_t dim, std::uint32_t referenceSnps, std::uint32_t 
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     data.core.train(generator);
     const double seconds = secondsSince(start);
-    std::printf("%u-SNP training: %u SNPs x %u subjects, %.0f combinations, %u partitions\n", dim, numSnps,
-                numSubjects, combinations, numPartitions);
+    std::printf("%u-SNP training %s: %u SNPs x %u subjects, %.0f combinations, %u partitions\n", dim,
+                data.core.trainsInLanes(dim) ? "16 at a time" : "4 at a time", numSnps, numSubjects, combinations,
+                numPartitions);
     std::printf("  %.2f s, %.3g subject-combinations per second\n", seconds, combinations * numSubjects / seconds);
 }
 

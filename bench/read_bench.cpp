@@ -28,7 +28,7 @@ const double mebibyte = 1024.0 * 1024.0;
 po::variables_map parseOptions(int argc, char** argv) {
     po::options_description description("Usage: read_bench --geno FILE [--map FILE] [--pheno FILE]\nOptions");
     description.add_options()("help,h", "show this text");
-    Gwas::addInputFileOptions(description, "");
+    Gwas::addInputFileOptions(description);
     po::variables_map options;
     po::store(po::parse_command_line(argc, argv, description), options);
     po::notify(options);

@@ -8,14 +8,17 @@
 # Usage: bench/run-bench.sh BIN_DIR [CALIBRATION_SOURCE] [REPEATS]
 #   BIN_DIR: where vorq, core_bench and generate_data are (build/bin)
 #   CALIBRATION_SOURCE: the one-combination-per-pass pair loop, built here
-#   with g++ -O2 -march=native -ffp-contract=off as it asks
+#   with g++ -O2 -march=native -ffp-contract=off as it asks; by default
+#   shared/bench/calibrate_pair_loop.cpp in the nearest folder above BIN_DIR
+#   (or above this script) that has it, where it is kept beside the clones
 #   REPEATS: the number of rounds (5 by default)
 # Prints, for the core's training of pairs and of triples at 1,000, 2,000 and
 # 4,000 subjects and for vorq's pair scan of 2,000 SNPs x 2,000 subjects: the
 # best rate of the figure and of its calibration runs, their ratio (for the
-# training, whether it meets the 1.5x goal), the median of the per-round
-# ratios (figure / mean of the calibration runs just before and after it) and
-# each round's ratio. Then the core's testing rates (best and median of the
+# training, whether it meets the 1.5x goal and whether the core trained 16
+# combinations at a time or 4), the median of the per-round ratios (figure /
+# mean of the calibration runs just before and after it) and each round's
+# ratio. Then the core's testing rates (best and median of the
 # rounds) and, from one run each, vorq's peak memory beside the goal's bound of
 # 2 x the packed genotype plus the peak of the same run on 20 SNPs (the
 # program and its per-subject part): one dimension on 50,000 and on 200,000
@@ -31,7 +34,25 @@ if (($# < 1 || $# > 3)) || [[ ! $repeats =~ ^[1-9][0-9]*$ ]]; then
 fi
 bin=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-calibrationSource=${2:-$here/../../shared/bench/calibrate_pair_loop.cpp}
+
+# The calibration loop in the nearest folder above the build, or above this
+# script, that holds shared/bench/.
+find_calibration_source() {
+    local start dir
+    for start in "$bin" "$here"; do
+        dir=$start
+        while [ "$dir" != / ]; do
+            dir=$(dirname "$dir")
+            if [ -f "$dir/shared/bench/calibrate_pair_loop.cpp" ]; then
+                echo "$dir/shared/bench/calibrate_pair_loop.cpp"
+                return
+            fi
+        done
+    done
+    echo "No shared/bench/calibrate_pair_loop.cpp above $bin or $here; give CALIBRATION_SOURCE." >&2
+    return 1
+}
+calibrationSource=${2:-$(find_calibration_source)}
 trainingGoal=1.5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -140,7 +161,11 @@ for figure in pairs triples; do
     done
 done
 echo "vorq's pair scan, reading included (subject-pairs/s)"
-summarize "vorq --dim 2 --perm-pow 1, 2000 SNPs x 2000 subjects, 2 traits" "$work/vorq-2000.rounds"
+# vorq chooses its training as the core does on the same sizes, those of the
+# core's pairs at 2,000 subjects.
+vorqTraining=$(sed 's/^2-SNP training \(.*\):.*/\1/' "$work/pairs-2000.label")
+summarize "vorq --dim 2 --perm-pow 1, 2000 SNPs x 2000 subjects, 2 traits, training $vorqTraining" \
+    "$work/vorq-2000.rounds"
 
 echo "Testing rates ($(sed -n '1s/^2-SNP testing: //p' "$work/testing.out"); subject-permutations/s)"
 for kind in shuffled pairwise; do

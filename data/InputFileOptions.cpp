@@ -12,19 +12,18 @@ bool namesAMap(const InputFileOption& option) {
     return std::string(option.type) == "map";
 }
 
-void addOption(boost::program_options::options_description& group, const InputFileOption& option,
-               const char* descriptionEnd) {
-    const std::string description = std::string(option.description) + descriptionEnd;
+void addOption(boost::program_options::options_description& group, const InputFileOption& option) {
+    const std::string description = std::string(option.description) + "\n";
     group.add_options()(option.spelling, boost::program_options::value<std::string>(), description.c_str());
 }
 
 } // namespace
 
-void addInputFileOptions(boost::program_options::options_description& group, const char* descriptionEnd) {
+void addInputFileOptions(boost::program_options::options_description& group) {
     for (const bool maps : {true, false}) {
         for (const InputFileOption& option : inputFileOptions) {
             if (namesAMap(option) == maps) {
-                addOption(group, option, descriptionEnd);
+                addOption(group, option);
             }
         }
     }

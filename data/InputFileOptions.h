@@ -43,8 +43,9 @@ inline constexpr InputFileOption inputFileOptions[] = {
 };
 
 // Adds the input data file options to a group of the usage text, the map
-// files first, each description followed by descriptionEnd.
-void addInputFileOptions(boost::program_options::options_description& group, const char* descriptionEnd);
+// files first, each help text ending with a line break as the programs' other
+// help texts do.
+void addInputFileOptions(boost::program_options::options_description& group);
 
 enum class FileTypeWords { kind, kindWithFormat };
 

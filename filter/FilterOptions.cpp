@@ -43,7 +43,7 @@ po::options_description describeOptions() {
          "significant) than the given value will be kicked\n");
 
     po::options_description inputs("Input Data Files", lineLength, minDescriptionLength);
-    addInputFileOptions(inputs, "\n");
+    addInputFileOptions(inputs);
 
     po::options_description outputs("Output Files", lineLength, minDescriptionLength);
     outputs.add_options()

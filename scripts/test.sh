@@ -5,5 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
+# The end-to-end cases once more on an emulated processor without AVX
+# (Nehalem): an instruction outside the functions chosen at run time, or an
+# output that depends on the path taken, fails here.
+(cd build && VORQ_E2E_LAUNCHER="qemu-x86_64 -cpu Nehalem" ctest -R '^e2e/' --output-on-failure -j "$(nproc)")
 scripts/build.sh build-sanitize -DVORQ_SANITIZE=ON
 (cd build-sanitize && ctest --output-on-failure -j "$(nproc)")

@@ -46,10 +46,14 @@ const SubjectOrderedGenotype& RegularVorqCoreCpu::orderedGenotype_() {
     return *laidOutGenotype_;
 }
 
+bool RegularVorqCoreCpu::trainsInLanes(std::uint32_t dim) const {
+    return LaneTrainer::usable(numPartitions_, dim) &&
+           LaneTrainer::pays(data_->genotype->numSnps(), data_->numSubjects(), numPartitions_, dim);
+}
+
 CvcMap RegularVorqCoreCpu::train(CombinationGenerator& generator) {
     const std::uint32_t dim = generator.dim();
-    if (LaneTrainer::usable(numPartitions_, dim) &&
-        LaneTrainer::pays(data_->genotype->numSnps(), data_->numSubjects(), numPartitions_, dim)) {
+    if (trainsInLanes(dim)) {
         LaneTrainer trainer(*data_, numPartitions_, dim);
         return trainInGroups_(trainer, generator);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ class RegularVorqCoreCpu : public RegularVorqCore {
 public:
     CvcMap train(CombinationGenerator& generator) override;
     std::vector<TestResult> test(const std::vector<SnpCombination>& candidates) override;
+    // True when training of dim on data_ takes 16 combinations at once: the
+    // processor has 16-lane registers and it is expected to pay there.
+    bool trainsInLanes(std::uint32_t dim) const;
 
 private:
     // The genotype of data_ in its subject order, laid out once per bundle

@@ -18,6 +18,10 @@
 #             their content is not compared
 # The command and the setup see the case directory as $CASE_DIR.
 #
+# With VORQ_E2E_LAUNCHER set, say to "qemu-x86_64 -cpu Nehalem", the command
+# finds the programs of the bin directory behind wrappers of the same names
+# that run them through it.
+#
 # A directory with a file named table holds one case per line of it instead of
 # cmd, status, stdout and stderr; each is run on its own, with the directory's
 # other files, when its name is given as the fourth argument. A line reads
@@ -77,6 +81,18 @@ elif [ ! -f "$case_dir/cmd" ]; then
 fi
 
 export CASE_DIR=$case_dir
+if [ -n "${VORQ_E2E_LAUNCHER:-}" ]; then
+    launched=$work.launched
+    rm -rf "$launched"
+    mkdir -p "$launched"
+    for program in "$bin_dir"/*; do
+        if [ -f "$program" ] && [ -x "$program" ]; then
+            printf '#!/bin/sh\nexec %s %q "$@"\n' "$VORQ_E2E_LAUNCHER" "$program" >"$launched/${program##*/}"
+            chmod +x "$launched/${program##*/}"
+        fi
+    done
+    bin_dir=$launched
+fi
 rm -rf "$work"
 mkdir -p "$work"
 if [ -d "$case_dir/in" ]; then

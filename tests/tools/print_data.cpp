@@ -23,7 +23,7 @@ namespace {
 
 po::variables_map parseOptions(int argc, char** argv) {
     po::options_description description("Usage: print_data [input options of vorq]\nOptions");
-    Gwas::addInputFileOptions(description, "");
+    Gwas::addInputFileOptions(description);
     po::variables_map options;
     po::store(po::parse_command_line(argc, argv, description), options);
     po::notify(options);
