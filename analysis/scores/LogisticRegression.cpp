@@ -39,24 +39,6 @@ void checkSpread(const Covariate& covariates, std::uint64_t numSubjects) {
     }
 }
 
-// Centres and scales the covariate columns by their population spread; the
-// intercept keeps mean 0 and spread 1.
-void standardise(DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams, Vector& mean, Vector& sd) {
-    for (std::uint64_t k = 1; k < numParams; ++k) {
-        double sum = 0.0;
-        double sumOfSquares = 0.0;
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            sum += x.at(i, k);
-            sumOfSquares += x.at(i, k) * x.at(i, k);
-        }
-        mean[k] = sum / numSubjects;
-        sd[k] = std::sqrt(std::fabs(sumOfSquares / numSubjects - mean[k] * mean[k]));
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            x.at(i, k) = (x.at(i, k) - mean[k]) / sd[k];
-        }
-    }
-}
-
 struct LogitTerms {
     double probability;
     double logProbability;
@@ -201,16 +183,14 @@ void calcLogitScores(const float* y, const Covariate& covariates, float* scores,
     checkSpread(covariates, numSubjects);
 
     DesignMatrix x(covariates, numSubjects, numCovariates);
-    Vector mean(numParams, 0.0);
-    Vector sd(numParams, 1.0);
-    standardise(x, numSubjects, numParams, mean, sd);
+    x.standardise();
 
     Vector beta(numParams, 0.0);
     beta[0] = std::log(static_cast<double>(numCases) / static_cast<double>(numSubjects - numCases));
     fitLogit(x, isCase, numSubjects, maxIterations, beta);
     for (std::uint64_t k = 1; k < numParams; ++k) {
-        beta[k] = beta[k] / sd[k];
-        beta[0] = beta[0] - beta[k] * mean[k];
+        beta[k] = beta[k] / x.spread(k);
+        beta[0] = beta[0] - beta[k] * x.mean(k);
     }
 
     for (std::uint64_t i = 0; i < numSubjects; ++i) {

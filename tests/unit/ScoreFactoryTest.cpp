@@ -50,6 +50,35 @@ ReferenceCase readReferenceCase(const std::string& name) {
     return c;
 }
 
+// Subjects in groups of one covariate value each, the first `cases` of a
+// group being cases. A logistic fit on the covariate gives every subject its
+// case status minus the share of cases in its group.
+struct Group {
+    std::size_t size;
+    std::size_t cases;
+    float covariate;
+};
+
+struct GroupedSubjects {
+    std::vector<float> trait;
+    std::vector<float> covariate;
+    std::vector<float> scores;
+};
+
+GroupedSubjects groupedSubjects(const std::vector<Group>& groups) {
+    GroupedSubjects subjects;
+    for (const Group& group : groups) {
+        const float share = static_cast<float>(group.cases) / static_cast<float>(group.size);
+        for (std::size_t i = 0; i < group.size; ++i) {
+            const float isCase = i < group.cases ? 1.0f : 0.0f;
+            subjects.trait.push_back(isCase);
+            subjects.covariate.push_back(group.covariate);
+            subjects.scores.push_back(isCase - share);
+        }
+    }
+    return subjects;
+}
+
 std::unique_ptr<Score> create(const Covariate& covariates, const Gwas::Phenotype& trait) {
     return std::unique_ptr<Score>(ScoreFactory::create(covariates, trait));
 }
@@ -93,6 +122,7 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
 
 // Fits whose scores are known without a reference tool.
 TEST(ScoreFactoryTest, KnownFits) {
+    const GroupedSubjects nearBillion = groupedSubjects({{36, 12, 1e9f}, {4, 2, 1e9f + 64}});
     struct Row {
         const char* what;
         boost::shared_ptr<Gwas::Phenotype> trait;
@@ -115,6 +145,13 @@ TEST(ScoreFactoryTest, KnownFits) {
          caseCtrl("t", {2, 1, 1, 1, 2, 1}, 1.5f),
          {{1, 1, 2, 2, 3, 3}},
          {2.0f / 3, -1.0f / 3, -1.0f / 3, -1.0f / 3, 2.0f / 3, -1.0f / 3},
+         1e-6f},
+        // Sums of squares of values near 1e9 would lose a spread of this size
+        // entirely.
+        {"logistic on a covariate that varies little beside its size",
+         caseCtrl("t", nearBillion.trait, 0.5f),
+         {nearBillion.covariate},
+         nearBillion.scores,
          1e-6f},
     };
     for (const Row& row : rows) {
