@@ -146,6 +146,18 @@ TEST(ScoreFactoryTest, KnownFits) {
          {{1, 1, 2, 2, 3, 3}},
          {2.0f / 3, -1.0f / 3, -1.0f / 3, -1.0f / 3, 2.0f / 3, -1.0f / 3},
          1e-6f},
+        // The residuals {1, -2, 1, 1, -2, 1} are orthogonal to the intercept
+        // and to the covariate, whose effect is 2 per step of it.
+        {"least squares on a covariate in small units",
+         quantitative("t", {4, 3, 8, 4, 3, 8}),
+         {{-1e-5f, 0, 1e-5f, -1e-5f, 0, 1e-5f}},
+         {1, -2, 1, 1, -2, 1},
+         1e-5f},
+        {"least squares on a covariate far from 0",
+         quantitative("t", {4, 3, 8, 4, 3, 8}),
+         {{999999, 1000000, 1000001, 999999, 1000000, 1000001}},
+         {1, -2, 1, 1, -2, 1},
+         1e-5f},
         // Sums of squares of values near 1e9 would lose a spread of this size
         // entirely.
         {"logistic on a covariate that varies little beside its size",
