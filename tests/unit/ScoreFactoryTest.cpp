@@ -175,14 +175,23 @@ TEST(ScoreFactoryTest, KnownFits) {
     }
 }
 
-// The covariate separates cases from controls, so the fit drives the linear
-// predictor of the outlier beyond the range of e^eta: its probability is 1.
+// The last subject's covariate lies far beyond the others', so its linear
+// predictor is beyond the range of e^eta: its probability is 1. It is a case,
+// and the others overlap, so the fit is theirs alone.
 TEST(ScoreFactoryTest, OverflowingLinearPredictorGivesProbabilityOne) {
-    const std::unique_ptr<Score> score = create(covariates({{0, 1, 2, 1000}}), *caseCtrl("t", {0, 0, 1, 1}, 0.5f));
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(score->values()[i], 0.0f, 1e-8f) << "subject " << i;
+    const std::vector<float> trait = {0, 0, 1, 0, 1, 0, 1, 1};
+    const std::vector<float> covariate = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<float> traitWithFarCase = trait;
+    traitWithFarCase.push_back(1);
+    std::vector<float> covariateWithFarCase = covariate;
+    covariateWithFarCase.push_back(3000);
+    const std::unique_ptr<Score> withoutFarCase = create(covariates({covariate}), *caseCtrl("t", trait, 0.5f));
+    const std::unique_ptr<Score> score =
+        create(covariates({covariateWithFarCase}), *caseCtrl("t", traitWithFarCase, 0.5f));
+    for (std::size_t i = 0; i < trait.size(); ++i) {
+        EXPECT_NEAR(score->values()[i], withoutFarCase->values()[i], 1e-6f) << "subject " << i;
     }
-    EXPECT_EQ(score->values()[3], 0.0f);
+    EXPECT_EQ(score->values()[trait.size()], 0.0f);
 }
 
 // Without covariates a score is the value minus the single-precision mean, so
@@ -280,6 +289,13 @@ TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) 
          },
          "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
          "regression meets a singular system."},
+        {"a covariate that separates the cases from the controls",
+         [] {
+             create(covariates({{9.5f, 0.3f, 10.2f, 9.8f, -0.4f, 0.6f, 10.7f, -0.2f}}),
+                    *caseCtrl("affected", {1, 0, 1, 1, 0, 0, 1, 0}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates separate the cases from the controls, "
+         "so the logistic regression has no solution."},
         {"collinear covariates, equal only up to single-precision rounding",
          [] {
              const std::vector<float> x = {9.1f, 12.7f, 7.3f, 10.9f, 8.2f, 11.4f, 13.3f, 6.6f};
