@@ -6,9 +6,9 @@ namespace Gwas {
 namespace Vorq {
 
 // Magnitudes below this count as zero in the decomposition; the
-// pseudo-inverse drops singular values below it times the largest one. The
-// normal equations of the least-squares scores have entries of magnitude at
-// most 1, so there both tests judge alike.
+// pseudo-inverse drops the singular values of at most this share of the
+// largest one. The normal equations of the least-squares scores have entries
+// of magnitude at most 1, so there both tests judge alike.
 const double negligible = 1e-8;
 
 // Golub-Reinsch settles a singular value in a few sweeps (never more than 8
