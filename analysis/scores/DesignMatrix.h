@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Score.h"
@@ -13,7 +14,8 @@ namespace Vorq {
 class DesignMatrix {
   public:
     DesignMatrix(const Covariate& covariates, std::uint64_t numSubjects, std::uint64_t numCovariates)
-        : numCols_(numCovariates + 1), values_(numSubjects * numCols_) {
+        : numRows_(numSubjects), numCols_(numCovariates + 1), values_(numSubjects * numCols_),
+          mean_(numCols_, 0.0), spread_(numCols_, 1.0) {
         for (std::uint64_t i = 0; i < numSubjects; ++i) {
             at(i, 0) = 1.0;
             for (std::uint64_t k = 1; k < numCols_; ++k) {
@@ -25,9 +27,43 @@ class DesignMatrix {
     double& at(std::uint64_t row, std::uint64_t col) { return values_[row * numCols_ + col]; }
     double at(std::uint64_t row, std::uint64_t col) const { return values_[row * numCols_ + col]; }
 
+    // Centres each covariate column on its mean and divides it by its
+    // population spread; a column without spread is only centred. The spread
+    // is taken from the centred values: sum(x^2)/n - mean^2 would cancel to
+    // nothing for a covariate that varies little beside its size.
+    void standardise() {
+        for (std::uint64_t k = 1; k < numCols_; ++k) {
+            double sum = 0.0;
+            for (std::uint64_t i = 0; i < numRows_; ++i) {
+                sum += at(i, k);
+            }
+            mean_[k] = sum / numRows_;
+            double sumOfSquares = 0.0;
+            for (std::uint64_t i = 0; i < numRows_; ++i) {
+                at(i, k) -= mean_[k];
+                sumOfSquares += at(i, k) * at(i, k);
+            }
+            spread_[k] = std::sqrt(sumOfSquares / numRows_);
+            if (spread_[k] == 0.0) {
+                spread_[k] = 1.0;
+            }
+            for (std::uint64_t i = 0; i < numRows_; ++i) {
+                at(i, k) /= spread_[k];
+            }
+        }
+    }
+
+    // What standardise took off a column and divided it by; 0 and 1 for the
+    // intercept and for columns not standardised.
+    double mean(std::uint64_t col) const { return mean_[col]; }
+    double spread(std::uint64_t col) const { return spread_[col]; }
+
   private:
+    std::uint64_t numRows_;
     std::uint64_t numCols_;
     Vector values_;
+    Vector mean_;
+    Vector spread_;
 };
 
 } // namespace Vorq

@@ -39,24 +39,6 @@ void checkSpread(const Covariate& covariates, std::uint64_t numSubjects) {
     }
 }
 
-// Centres and scales the covariate columns by their population spread; the
-// intercept keeps mean 0 and spread 1.
-void standardise(DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams, Vector& mean, Vector& sd) {
-    for (std::uint64_t k = 1; k < numParams; ++k) {
-        double sum = 0.0;
-        double sumOfSquares = 0.0;
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            sum += x.at(i, k);
-            sumOfSquares += x.at(i, k) * x.at(i, k);
-        }
-        mean[k] = sum / numSubjects;
-        sd[k] = std::sqrt(std::fabs(sumOfSquares / numSubjects - mean[k] * mean[k]));
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            x.at(i, k) = (x.at(i, k) - mean[k]) / sd[k];
-        }
-    }
-}
-
 struct LogitTerms {
     double probability;
     double logProbability;
@@ -184,6 +166,37 @@ void fitLogit(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubj
     }
 }
 
+// The probabilities of the fit, from the coefficients on the covariates' own
+// scale.
+Vector fittedProbabilities(const Covariate& covariates, const Vector& beta, std::uint64_t numSubjects) {
+    Vector probabilities(numSubjects);
+    for (std::uint64_t i = 0; i < numSubjects; ++i) {
+        double eta = beta[0];
+        for (std::uint64_t k = 1; k < beta.size(); ++k) {
+            eta += static_cast<double>(covariates.covariates[k - 1]->values()[i]) * beta[k];
+        }
+        const double e = std::exp(eta);
+        // e^eta beyond the range of double: the probability is 1.
+        probabilities[i] = std::isinf(e) ? 1.0 : e / (e + 1);
+    }
+    return probabilities;
+}
+
+// Every case fitted above 1/2 and every control below: the linear predictor
+// separates the groups, so the likelihood grows without bound along it and
+// the fit stopped only because the deviance had all but vanished. A fit with
+// a finite solution leaves some subject on the other side.
+void checkNotSeparated(const Vector& isCase, const Vector& probabilities) {
+    for (std::size_t i = 0; i < isCase.size(); ++i) {
+        const bool onItsSide = isCase[i] == 1.0 ? probabilities[i] > 0.5 : probabilities[i] < 0.5;
+        if (!onItsSide) {
+            return;
+        }
+    }
+    throwNotComputable("the covariates separate the cases from the controls, so the logistic regression has no "
+                       "solution.");
+}
+
 } // namespace
 
 void calcLogitScores(const float* y, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
@@ -201,27 +214,20 @@ void calcLogitScores(const float* y, const Covariate& covariates, float* scores,
     checkSpread(covariates, numSubjects);
 
     DesignMatrix x(covariates, numSubjects, numCovariates);
-    Vector mean(numParams, 0.0);
-    Vector sd(numParams, 1.0);
-    standardise(x, numSubjects, numParams, mean, sd);
+    x.standardise();
 
     Vector beta(numParams, 0.0);
     beta[0] = std::log(static_cast<double>(numCases) / static_cast<double>(numSubjects - numCases));
     fitLogit(x, isCase, numSubjects, maxIterations, beta);
     for (std::uint64_t k = 1; k < numParams; ++k) {
-        beta[k] = beta[k] / sd[k];
-        beta[0] = beta[0] - beta[k] * mean[k];
+        beta[k] = beta[k] / x.spread(k);
+        beta[0] = beta[0] - beta[k] * x.mean(k);
     }
 
+    const Vector probabilities = fittedProbabilities(covariates, beta, numSubjects);
+    checkNotSeparated(isCase, probabilities);
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        double eta = beta[0];
-        for (std::uint64_t k = 1; k < numParams; ++k) {
-            eta += static_cast<double>(covariates.covariates[k - 1]->values()[i]) * beta[k];
-        }
-        const double e = std::exp(eta);
-        // e^eta beyond the range of double: the probability is 1.
-        const double probability = std::isinf(e) ? 1.0 : e / (e + 1);
-        scores[i] = static_cast<float>(static_cast<double>(y[i]) - probability);
+        scores[i] = static_cast<float>(static_cast<double>(y[i]) - probabilities[i]);
     }
 }
 

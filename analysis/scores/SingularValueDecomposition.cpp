@@ -287,11 +287,15 @@ void pseudoInverse(Matrix& a, double eps) {
     Vector w(m);
     Matrix v(m, Vector(m));
     svdCmp(u, w, v, eps);
+    double largest = 0.0;
+    for (double value : w) {
+        largest = std::max(largest, std::fabs(value));
+    }
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < m; ++k) {
             double sum = 0.0;
             for (std::size_t l = 0; l < m; ++l) {
-                if (std::fabs(w[l]) > eps) {
+                if (std::fabs(w[l]) > eps * largest) {
                     sum += v[j][l] * u[k][l] / w[l];
                 }
             }

@@ -5,8 +5,10 @@
 namespace Gwas {
 namespace Vorq {
 
-// Magnitudes below this count as zero in the decomposition and the
-// pseudo-inverse.
+// Magnitudes below this count as zero in the decomposition; the
+// pseudo-inverse drops the singular values of at most this share of the
+// largest one. The normal equations of the least-squares scores have entries
+// of magnitude at most 1, so there both tests judge alike.
 const double negligible = 1e-8;
 
 // Golub-Reinsch settles a singular value in a few sweeps (never more than 8
@@ -24,7 +26,8 @@ const unsigned int maxSvdSweeps = 30;
 void svdCmp(Matrix& a, Vector& w, Matrix& v, double eps, unsigned int maxSweeps = maxSvdSweeps);
 
 // Replaces the square matrix a by its Moore-Penrose pseudo-inverse; singular
-// values of magnitude at most eps are dropped.
+// values of magnitude at most eps times the largest one are dropped, so that
+// the rank does not depend on the matrix's scale.
 void pseudoInverse(Matrix& a, double eps);
 
 } // namespace Vorq

@@ -50,6 +50,35 @@ ReferenceCase readReferenceCase(const std::string& name) {
     return c;
 }
 
+// Subjects in groups of one covariate value each, the first `cases` of a
+// group being cases. A logistic fit on the covariate gives every subject its
+// case status minus the share of cases in its group.
+struct Group {
+    std::size_t size;
+    std::size_t cases;
+    float covariate;
+};
+
+struct GroupedSubjects {
+    std::vector<float> trait;
+    std::vector<float> covariate;
+    std::vector<float> scores;
+};
+
+GroupedSubjects groupedSubjects(const std::vector<Group>& groups) {
+    GroupedSubjects subjects;
+    for (const Group& group : groups) {
+        const float share = static_cast<float>(group.cases) / static_cast<float>(group.size);
+        for (std::size_t i = 0; i < group.size; ++i) {
+            const float isCase = i < group.cases ? 1.0f : 0.0f;
+            subjects.trait.push_back(isCase);
+            subjects.covariate.push_back(group.covariate);
+            subjects.scores.push_back(isCase - share);
+        }
+    }
+    return subjects;
+}
+
 std::unique_ptr<Score> create(const Covariate& covariates, const Gwas::Phenotype& trait) {
     return std::unique_ptr<Score>(ScoreFactory::create(covariates, trait));
 }
@@ -93,6 +122,7 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
 
 // Fits whose scores are known without a reference tool.
 TEST(ScoreFactoryTest, KnownFits) {
+    const GroupedSubjects nearBillion = groupedSubjects({{36, 12, 1e9f}, {4, 2, 1e9f + 64}});
     struct Row {
         const char* what;
         boost::shared_ptr<Gwas::Phenotype> trait;
@@ -116,6 +146,25 @@ TEST(ScoreFactoryTest, KnownFits) {
          {{1, 1, 2, 2, 3, 3}},
          {2.0f / 3, -1.0f / 3, -1.0f / 3, -1.0f / 3, 2.0f / 3, -1.0f / 3},
          1e-6f},
+        // The residuals {1, -2, 1, 1, -2, 1} are orthogonal to the intercept
+        // and to the covariate, whose effect is 2 per step of it.
+        {"least squares on a covariate in small units",
+         quantitative("t", {4, 3, 8, 4, 3, 8}),
+         {{-1e-5f, 0, 1e-5f, -1e-5f, 0, 1e-5f}},
+         {1, -2, 1, 1, -2, 1},
+         1e-5f},
+        {"least squares on a covariate far from 0",
+         quantitative("t", {4, 3, 8, 4, 3, 8}),
+         {{999999, 1000000, 1000001, 999999, 1000000, 1000001}},
+         {1, -2, 1, 1, -2, 1},
+         1e-5f},
+        // Sums of squares of values near 1e9 would lose a spread of this size
+        // entirely.
+        {"logistic on a covariate that varies little beside its size",
+         caseCtrl("t", nearBillion.trait, 0.5f),
+         {nearBillion.covariate},
+         nearBillion.scores,
+         1e-6f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -126,14 +175,23 @@ TEST(ScoreFactoryTest, KnownFits) {
     }
 }
 
-// The covariate separates cases from controls, so the fit drives the linear
-// predictor of the outlier beyond the range of e^eta: its probability is 1.
+// The last subject's covariate lies far beyond the others', so its linear
+// predictor is beyond the range of e^eta: its probability is 1. It is a case,
+// and the others overlap, so the fit is theirs alone.
 TEST(ScoreFactoryTest, OverflowingLinearPredictorGivesProbabilityOne) {
-    const std::unique_ptr<Score> score = create(covariates({{0, 1, 2, 1000}}), *caseCtrl("t", {0, 0, 1, 1}, 0.5f));
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(score->values()[i], 0.0f, 1e-8f) << "subject " << i;
+    const std::vector<float> trait = {0, 0, 1, 0, 1, 0, 1, 1};
+    const std::vector<float> covariate = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<float> traitWithFarCase = trait;
+    traitWithFarCase.push_back(1);
+    std::vector<float> covariateWithFarCase = covariate;
+    covariateWithFarCase.push_back(3000);
+    const std::unique_ptr<Score> withoutFarCase = create(covariates({covariate}), *caseCtrl("t", trait, 0.5f));
+    const std::unique_ptr<Score> score =
+        create(covariates({covariateWithFarCase}), *caseCtrl("t", traitWithFarCase, 0.5f));
+    for (std::size_t i = 0; i < trait.size(); ++i) {
+        EXPECT_NEAR(score->values()[i], withoutFarCase->values()[i], 1e-6f) << "subject " << i;
     }
-    EXPECT_EQ(score->values()[3], 0.0f);
+    EXPECT_EQ(score->values()[trait.size()], 0.0f);
 }
 
 // Without covariates a score is the value minus the single-precision mean, so
@@ -231,6 +289,13 @@ TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) 
          },
          "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
          "regression meets a singular system."},
+        {"a covariate that separates the cases from the controls",
+         [] {
+             create(covariates({{9.5f, 0.3f, 10.2f, 9.8f, -0.4f, 0.6f, 10.7f, -0.2f}}),
+                    *caseCtrl("affected", {1, 0, 1, 1, 0, 0, 1, 0}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates separate the cases from the controls, "
+         "so the logistic regression has no solution."},
         {"collinear covariates, equal only up to single-precision rounding",
          [] {
              const std::vector<float> x = {9.1f, 12.7f, 7.3f, 10.9f, 8.2f, 11.4f, 13.3f, 6.6f};

@@ -169,12 +169,31 @@ TEST_P(SingularValueDecomposition, GivesTheMoorePenroseInverse) {
     EXPECT_LE(relativeDifference(ap, transposed(ap)), tolerance);
 }
 
-// Singular values at or below the threshold are dropped, not inverted into
-// huge entries.
-TEST(PseudoInverse, DropsValuesAtOrBelowTheThreshold) {
-    Matrix p = {{0, 0}, {0, 1e-9}};
-    Gwas::Vorq::pseudoInverse(p, negligible);
-    EXPECT_EQ(p, (Matrix{{0, 0}, {0, 0}}));
+// Singular values at or below the threshold times the largest one are
+// dropped, not inverted into huge entries; the rank does not depend on the
+// matrix's scale.
+TEST(PseudoInverse, DropsValuesAtOrBelowTheThresholdTimesTheLargest) {
+    struct Row {
+        Matrix a;
+        Matrix inverse;
+    };
+    const Row rows[] = {
+        {{{0, 0}, {0, 1e-9}}, {{0, 0}, {0, 0}}},
+        {{{1, 0}, {0, 1e-9}}, {{1, 0}, {0, 0}}},
+        {{{1e4, 0}, {0, 5e-5}}, {{1e-4, 0}, {0, 0}}},
+        {{{1e-4, 0}, {0, 2e-4}}, {{1e4, 0}, {0, 5e3}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.a));
+        Matrix p = row.a;
+        Gwas::Vorq::pseudoInverse(p, negligible);
+        const double tolerance = relativeTolerance * largestMagnitude(row.inverse);
+        for (std::size_t j = 0; j < p.size(); ++j) {
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                EXPECT_NEAR(p[j][k], row.inverse[j][k], tolerance) << "entry " << j << ", " << k;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SingularValueDecomposition, testing::ValuesIn(svdCases), CaseName());
