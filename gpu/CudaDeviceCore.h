@@ -37,8 +37,9 @@ enum class Variable {
 cudaError_t publish(Variable variable, const void* value, std::size_t bytes);
 
 // The largest block any kernel is launched with. Every kernel is compiled for
-// it (launch bounds), so that a full block never lacks registers on a GPU,
-// and the device set-up refuses more threads per block.
+// it (launch bounds, with one such block per multiprocessor, which keeps nvcc
+// from trading registers for spills to fit more), so that a full block never
+// lacks registers on a GPU; the device set-up refuses more threads per block.
 constexpr unsigned int kernelMaxThreadsPerBlock = 1024;
 
 } // namespace CudaDeviceCore

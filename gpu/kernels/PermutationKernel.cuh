@@ -7,7 +7,7 @@ namespace Vorq {
 namespace CudaDeviceCore {
 
 // The launch has exactly numThreadsTotal threads, so there is no bound check.
-__global__ void __launch_bounds__(kernelMaxThreadsPerBlock)
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1)
     initRandStatesKernel(const unsigned long long* seeds, const unsigned long long* subsequences,
                          const unsigned long long* offsets) {
     const unsigned long long tid = threadSlot();
@@ -40,7 +40,7 @@ __device__ float* getShuffledScores(unsigned long long tid) {
     return row;
 }
 
-__global__ void __launch_bounds__(kernelMaxThreadsPerBlock) permutationTestKernel(unsigned long long n) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1) permutationTestKernel(unsigned long long n) {
     runPermutationTasks(n);
 }
 

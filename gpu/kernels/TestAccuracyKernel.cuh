@@ -69,7 +69,7 @@ __device__ float calcSumTestAccuracies(unsigned long long tid, const float* subj
     return sum;
 }
 
-__global__ void __launch_bounds__(kernelMaxThreadsPerBlock) calcObsTestAccuracySumsKernel(unsigned long long n) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1) calcObsTestAccuracySumsKernel(unsigned long long n) {
     const unsigned long long tid = threadSlot();
     if (tid >= n) {
         return;
