@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CudaExceptions.h"
+#include "LaunchGeometry.h"
 #include "SetCudaDevice.h"
 
 namespace Gwas {
@@ -51,18 +52,9 @@ void CudaDevice::initConfiguration_() {
     checkCuda(cudaDeviceReset(), devIdx, "cudaDeviceReset");
     cudaDeviceProp properties;
     checkCuda(cudaGetDeviceProperties(&properties, devIdx), devIdx, "cudaGetDeviceProperties");
-    if (numBlocks == 0) {
-        numBlocks = 10 * static_cast<unsigned int>(properties.multiProcessorCount);
-    }
-    const std::uint64_t maxBlocks = static_cast<std::uint64_t>(std::max(properties.maxGridSize[0], 0));
-    const std::uint64_t maxThreads = static_cast<std::uint64_t>(std::max(properties.maxThreadsPerBlock, 0));
-    if (numBlocks == 0 || numThreads == 0 || numBlocks > maxBlocks || numThreads > maxThreads) {
-        CudaGeometryException e;
-        e << TagNumBlocks(numBlocks) << TagNumThreads(numThreads) << TagMaxNumBlocks(maxBlocks)
-          << TagMaxNumThreads(maxThreads);
-        BOOST_THROW_EXCEPTION(e);
-    }
-    numThreadsTotal = static_cast<std::uint64_t>(numThreads) * numBlocks;
+    const LaunchGeometry geometry = launchGeometryOf(numBlocks, numThreads, properties);
+    numBlocks = geometry.numBlocks;
+    numThreadsTotal = geometry.numThreadsTotal;
     if (properties.canMapHostMemory == 0) {
         CudaZeroCopyNotSupportedException e;
         BOOST_THROW_EXCEPTION(e);
@@ -109,6 +101,15 @@ void CudaDevice::allocateCellSums_() {
     sumCtrlScoresEachGenotypeTest.reset(new CudaDevArray<float>(devIdx, testLen));
     publish_(Variable::sumCtrlScoresEachGenotypeTest, sumCtrlScoresEachGenotypeTest);
     publish_(Variable::sumCtrlScoresEachGenotypeTestSliceLen, sliceLen);
+}
+
+DeviceMemoryNeed CudaDevice::memoryNeed_(const ComputeCoreData& data, unsigned int dim, unsigned int partitions) {
+    const std::uint64_t numSubjects = data.numSubjects();
+    const std::uint64_t genotypeBytes = checkedProduct((data.genotype->numSnps() + 3ull) / 4, numSubjects);
+    const std::uint64_t batchBytes = static_cast<std::uint64_t>(dim) * (2 * sizeof(unsigned int) + 1);
+    // Two Total and two Test arrays, the latter of one slice per partition.
+    const std::uint64_t cellBytes = checkedProduct(numGenotypesOf(dim), 2 * (partitions + 1ull) * sizeof(float));
+    return DeviceMemoryNeed{genotypeBytes + numSubjects * sizeof(float), batchBytes + cellBytes};
 }
 
 void CudaDevice::stageSnpCombination(std::uint64_t slot, const unsigned int* combination) {

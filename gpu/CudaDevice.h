@@ -6,6 +6,7 @@
 #include "CudaArrays.h"
 #include "CudaDevConf.h"
 #include "CudaDeviceCore.h"
+#include "DeviceMemoryNeed.h"
 #include "analysis/core/ComputeCoreData.h"
 
 namespace Gwas {
@@ -55,6 +56,10 @@ public:
 protected:
     CudaDevice(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
                unsigned int numPartitions);
+
+    // The device memory of the arrays allocated here.
+    static DeviceMemoryNeed memoryNeed_(const ComputeCoreData& data, unsigned int scanDim,
+                                        unsigned int numPartitions);
 
     // Copies a host value into a device variable of this GPU, which is current.
     template <class T>

@@ -36,6 +36,12 @@ enum class Variable {
 // cudaErrorInvalidValue. Device pointers are published as their value.
 cudaError_t publish(Variable variable, const void* value, std::size_t bytes);
 
+// The largest block any kernel is launched with. Every kernel is compiled for
+// it (launch bounds, with one such block per multiprocessor, which keeps nvcc
+// from trading registers for spills to fit more), so that a full block never
+// lacks registers on a GPU; the device set-up refuses more threads per block.
+constexpr unsigned int kernelMaxThreadsPerBlock = 1024;
+
 } // namespace CudaDeviceCore
 
 // Launches on the current GPU; they return nothing. The caller checks

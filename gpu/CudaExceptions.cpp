@@ -24,4 +24,19 @@ std::string CudaBatchTooLargeException::message_() const {
         .str();
 }
 
+std::string CudaTestingMemoryException::message_() const {
+    const std::string shortage =
+        (boost::format("GPU device %1% has %2% bytes of free memory, but testing with %3% block(s) of %4% "
+                       "thread(s) needs %5% bytes") %
+         required<TagDevIdx>() % required<TagBytesFree>() % required<TagNumBlocks>() % required<TagNumThreads>() %
+         required<TagBytesNeeded>())
+            .str();
+    if (find<TagFitNumBlocks>() == nullptr) {
+        return shortage + ", and not even one thread would fit.";
+    }
+    return (boost::format("%1%: --blocks %2% --threads %3% would fit.") % shortage % required<TagFitNumBlocks>() %
+            required<TagFitNumThreads>())
+        .str();
+}
+
 } // namespace Gwas

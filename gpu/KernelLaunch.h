@@ -3,7 +3,8 @@
 // How the device unit launches its kernels and makes its variables known, in
 // each of its two builds. Under nvcc: the language's launch syntax, and nvcc's
 // own registration of the unit. Compiled by g++ for the emulated machine: a
-// loop over the thread slots, and the machine's per-device variables.
+// loop over the thread slots, and the machine's per-device variables; launch
+// bounds, which only limit nvcc's register use, are dropped there.
 
 #include <cstddef>
 
@@ -25,6 +26,10 @@ inline void registerDeviceVariable(const void*, std::size_t) {}
 #else
 
 #include "gpu/emulated/EmulatedKernelLaunch.h"
+
+#ifndef __launch_bounds__
+#define __launch_bounds__(...)
+#endif
 
 namespace Gwas {
 namespace Vorq {

@@ -5,6 +5,7 @@
 
 #include "CudaTestingPasses.h"
 #include "RegularVorqCudaDeviceTraining.h"
+#include "TestingMemoryCheck.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -38,6 +39,10 @@ CudaNode::CudaNode(const std::vector<CudaDevConf>& devConfs) : devConfs_(devConf
 RegularVorqCoreCudaNode::RegularVorqCoreCudaNode(const std::vector<CudaDevConf>& devConfs) : CudaNode(devConfs) {}
 
 CvcMap RegularVorqCoreCudaNode::train(CombinationGenerator& generator) {
+    // A GPU too small for testing would otherwise fail only after all the training.
+    for (const CudaDevConf& conf : devConfs_) {
+        checkTestingMemory(conf, *data_, generator.dim(), numPartitions_);
+    }
     TrainingDevices devices;
     for (const CudaDevConf& conf : devConfs_) {
         devices.emplace_back(new RegularVorqCudaDeviceTraining(conf, *data_, generator.dim(), numPartitions_,

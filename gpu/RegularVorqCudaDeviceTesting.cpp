@@ -25,6 +25,23 @@ RegularVorqCudaDeviceTesting::~RegularVorqCudaDeviceTesting() {
     finishDeviceWorkQuietly(devIdx);
 }
 
+DeviceMemoryNeed RegularVorqCudaDeviceTesting::memoryNeed(const ComputeCoreData& data, unsigned int dim,
+                                                          unsigned int partitions) {
+    DeviceMemoryNeed need = memoryNeed_(data, dim, partitions);
+    const std::uint64_t numSubjects = data.numSubjects();
+    need.fixedBytes += numSubjects * sizeof(unsigned int);
+    const std::uint64_t shuffledScoresBytes = numSubjects * sizeof(float);
+#ifdef VORQ_HOST_SEEDED_PERMUTATION
+    need.bytesPerSlot += sizeof(unsigned int) + shuffledScoresBytes;
+#else
+    // The generators' seed arrays are released before the shuffled scores
+    // are allocated.
+    need.bytesPerSlot +=
+        sizeof(curandStateXORWOW) + std::max<std::uint64_t>(3 * sizeof(unsigned long long), shuffledScoresBytes);
+#endif
+    return need;
+}
+
 void RegularVorqCudaDeviceTesting::setUp_(const ComputeCoreData& data, bool isPairwise) {
     using CudaDeviceCore::Variable;
     setCudaDevice(devIdx);

@@ -25,6 +25,9 @@ public:
     // Waits for the GPU's work before its arrays are released.
     ~RegularVorqCudaDeviceTesting() override;
 
+    // The device memory that a testing device needs at its fullest.
+    static DeviceMemoryNeed memoryNeed(const ComputeCoreData& data, unsigned int scanDim, unsigned int numPartitions);
+
     // Stages one batch of permutation tasks, each slot a task of the candidate
     // with its observed sum and counter, from the first pending candidate on.
     // The four arrays start at that candidate. Returns the number of

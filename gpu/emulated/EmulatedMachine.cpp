@@ -291,6 +291,12 @@ cudaError_t EmulatedMachine::freeHost(void* hostPtr) {
     return waited;
 }
 
+cudaError_t EmulatedMachine::memoryInfo(std::size_t* freeBytes, std::size_t* totalBytes) const {
+    *totalBytes = config_.memoryBytesOf(currentDevice);
+    *freeBytes = *totalBytes - devices_.at(static_cast<std::size_t>(currentDevice)).deviceBytes;
+    return cudaSuccess;
+}
+
 const EmulatedMachine::Allocation* EmulatedMachine::find(const void* ptr, std::size_t count,
                                                          const unsigned char** start) const {
     const auto* address = static_cast<const unsigned char*>(ptr);

@@ -73,6 +73,8 @@ public:
     cudaError_t devicePointerOf(void** devPtr, void* hostPtr, unsigned int flags) const;
     cudaError_t freeDevice(void* devPtr);
     cudaError_t freeHost(void* hostPtr);
+    // The current device's memory: what its allocations leave, and all of it.
+    cudaError_t memoryInfo(std::size_t* freeBytes, std::size_t* totalBytes) const;
 
     cudaError_t copy(void* dst, const void* src, std::size_t count, cudaMemcpyKind kind);
     cudaError_t copy2D(void* dst, std::size_t dpitch, const void* src, std::size_t spitch, std::size_t width,

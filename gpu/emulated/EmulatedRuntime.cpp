@@ -74,6 +74,10 @@ cudaError_t cudaFreeHost(void* ptr) {
     return onCurrentDevice([&] { return machine().freeHost(ptr); });
 }
 
+cudaError_t cudaMemGetInfo(size_t* free, size_t* total) {
+    return onCurrentDevice([&] { return machine().memoryInfo(free, total); });
+}
+
 cudaError_t cudaMemcpy(void* dst, const void* src, size_t count, cudaMemcpyKind kind) {
     return onCurrentDevice([&] { return machine().copy(dst, src, count, kind); });
 }

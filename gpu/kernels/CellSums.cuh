@@ -82,10 +82,20 @@ __device__ const float* ctrlTestOf(const ThreadCells& cells, unsigned int p) {
     return cells.ctrlTest + p * sumCtrlScoresEachGenotypeTestSliceLen;
 }
 
-// A training cell with control mass above -1e-6 (compared in double
-// precision) holds no negative score mass.
+// The mass bounds are 1e-6 and -1e-6 in double precision, compared here in
+// single precision with the same results and no double-precision unit: 1e-6
+// is no float, and the float nearest it, 1e-6f, lies just below it, so for a
+// float x, x > 1e-6 exactly when x > 1e-6f, and x > -1e-6 exactly when
+// x >= -1e-6f (NaN failing both sides alike).
+
+// A training cell with control mass above -1e-6 holds no negative score mass.
 __device__ bool hasNoControlMass(float trainCtrl) {
-    return static_cast<double>(trainCtrl) > -1e-6;
+    return trainCtrl >= -1e-6f;
+}
+
+// Whether a score mass exceeds 1e-6.
+__device__ bool exceedsMassBound(float mass) {
+    return mass > 1e-6f;
 }
 
 // The label of a cell with training controls: high risk unless its case to

@@ -6,10 +6,10 @@ namespace Gwas {
 namespace Vorq {
 namespace CudaDeviceCore {
 
-// The slot of the calling thread: 32-bit arithmetic, as every launch has at
-// most numThreadsTotal threads.
+// The slot of the calling thread, in 64 bits: the geometries that the device
+// set-up accepts reach beyond 2^32 thread slots.
 __device__ unsigned long long threadSlot() {
-    return static_cast<unsigned long long>(blockIdx.x * blockDim.x + threadIdx.x);
+    return static_cast<unsigned long long>(blockIdx.x) * blockDim.x + threadIdx.x;
 }
 
 // Copies combination tid of the batch (items contiguous in the staging

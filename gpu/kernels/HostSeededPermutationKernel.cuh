@@ -29,7 +29,7 @@ __device__ float* getShuffledScores(unsigned long long tid) {
     return shuffleIntoRow(tid, draws);
 }
 
-__global__ void shuffleAndTestIsExtremesKernel(unsigned long long n) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1) shuffleAndTestIsExtremesKernel(unsigned long long n) {
     runPermutationTasks(n);
 }
 

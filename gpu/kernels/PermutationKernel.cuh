@@ -7,21 +7,20 @@ namespace Vorq {
 namespace CudaDeviceCore {
 
 // The launch has exactly numThreadsTotal threads, so there is no bound check.
-__global__ void initRandStatesKernel(const unsigned long long* seeds, const unsigned long long* subsequences,
-                                     const unsigned long long* offsets) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1)
+    initRandStatesKernel(const unsigned long long* seeds, const unsigned long long* subsequences,
+                         const unsigned long long* offsets) {
     const unsigned long long tid = threadSlot();
     curand_init(seeds[tid], subsequences[tid], offsets[tid], &randStates[tid]);
 }
 
-// The position from i to n - 1 that a draw u in (0, 1] picks: the k-th of
-// the m = n - i positions for u in ((k - 1) / m, k / m], so each has an equal
-// share of (0, 1], and u = 1 picks the last. In double precision u × m never
-// exceeds m.
-__device__ unsigned int pickPosition(unsigned int i, unsigned int n, float u) {
-    const unsigned int m = n - i;
-    const double scaled = ceil(static_cast<double>(u) * static_cast<double>(m));
-    const unsigned int offset = scaled < 1.0 ? 0u : static_cast<unsigned int>(scaled) - 1u;
-    return i + (offset < m ? offset : m - 1u);
+// The position from i to n - 1 that a 32-bit draw picks, in integers: the
+// k-th of the m = n - i positions, k = floor(draw × m / 2^32), which never
+// reaches m. Each position takes floor(2^32 / m) or ceil(2^32 / m) of the
+// 2^32 draws, so all are equally likely up to the generator's resolution.
+__device__ unsigned int pickPosition(unsigned int i, unsigned int n, unsigned int draw) {
+    const unsigned long long m = n - i;
+    return i + static_cast<unsigned int>((draw * m) >> 32);
 }
 
 // Draws from a local copy of a slot's generator state.
@@ -29,7 +28,7 @@ struct CurandDraws {
     curandStateXORWOW state;
 
     __device__ bool exchange() { return (curand(&state) & 1u) != 0; }
-    __device__ unsigned int pick(unsigned int i) { return pickPosition(i, numSubjects, curand_uniform(&state)); }
+    __device__ unsigned int pick(unsigned int i) { return pickPosition(i, numSubjects, curand(&state)); }
 };
 
 // The slot's generator continues where its last task left it; its state is
@@ -41,7 +40,7 @@ __device__ float* getShuffledScores(unsigned long long tid) {
     return row;
 }
 
-__global__ void permutationTestKernel(unsigned long long n) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1) permutationTestKernel(unsigned long long n) {
     runPermutationTasks(n);
 }
 

@@ -5,6 +5,12 @@ namespace Gwas {
 namespace Vorq {
 namespace CudaDeviceCore {
 
+// A score at or above 0 (-0.0 included) is a case's, a negative or NaN one a
+// control's.
+__device__ bool isCaseScore(float score) {
+    return score >= 0.0f;
+}
+
 // Rows and scores are in data order; position s of the subject order is
 // subject shuffleMap[s] and lies in partition s mod numPartitions. The sign of
 // the score given decides case or control.
@@ -17,7 +23,7 @@ __device__ void sumUpCaseCtrlScoresEachGenotypeTest4Testing(const unsigned int* 
         unsigned int index;
         if (getGenotypeIndex(genotypes + subject * genotypesPitch, div4, mod4Mul2, numThreadsTotal, index)) {
             const float score = subjectScores[subject];
-            if (static_cast<double>(score) >= 0.0) {
+            if (isCaseScore(score)) {
                 caseTest[partition * sumCaseScoresEachGenotypeTestSliceLen + index] += score;
             } else {
                 ctrlTest[partition * sumCtrlScoresEachGenotypeTestSliceLen + index] += score;
@@ -41,12 +47,12 @@ __device__ float testAccuracy(const ThreadCells& cells, unsigned int p) {
         const float trainCtrl = cells.ctrlTotal[g * numThreadsTotal] - testCtrl;
         if (!hasNoControlMass(trainCtrl)) {
             correct += isHighRiskByRatio(trainCase, trainCtrl) ? testCase : -testCtrl;
-        } else if (static_cast<double>(trainCase) > 1e-6) {
+        } else if (exceedsMassBound(trainCase)) {
             correct += testCase;
         }
         total += testCase - testCtrl;
     }
-    return static_cast<double>(total) > 1e-6 ? correct / total : 0.0f;
+    return exceedsMassBound(total) ? correct / total : 0.0f;
 }
 
 __device__ float calcSumTestAccuracies(unsigned long long tid, const float* subjectScores) {
@@ -63,7 +69,7 @@ __device__ float calcSumTestAccuracies(unsigned long long tid, const float* subj
     return sum;
 }
 
-__global__ void calcObsTestAccuracySumsKernel(unsigned long long n) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1) calcObsTestAccuracySumsKernel(unsigned long long n) {
     const unsigned long long tid = threadSlot();
     if (tid >= n) {
         return;

@@ -56,7 +56,7 @@ __device__ void regularVorqTrainSnpComb(const unsigned int* snpCombination, cons
     }
 }
 
-__global__ void regularVorqTrainKernel(unsigned long long n) {
+__global__ void __launch_bounds__(kernelMaxThreadsPerBlock, 1) regularVorqTrainKernel(unsigned long long n) {
     const unsigned long long tid = threadSlot();
     if (tid >= n) {
         return;

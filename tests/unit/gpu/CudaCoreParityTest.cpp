@@ -1,9 +1,10 @@
 // The GPU core on the emulated machine against the CPU core, on random data
 // with continuous scores (no tied training values): the same CVCs and, bit
 // for bit, the same testing accuracies, for several geometries and one or
-// two devices.
+// two devices; and P values that estimate the same share of permutations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -56,17 +57,22 @@ std::vector<float> continuousScores(TestRandom& random, std::uint32_t count) {
     return scores;
 }
 
+// The scan of the data with the cases first, each group in data order.
+boost::shared_ptr<Gwas::Vorq::ComputeCoreData> casesFirstBundle(ScanTestData& data) {
+    std::vector<unsigned int> cases;
+    std::vector<unsigned int> ctrls;
+    for (std::uint32_t i = 0; i < data.genotype->numSubjects(); ++i) {
+        (data.score->values()[i] >= 0 ? cases : ctrls).push_back(i);
+    }
+    cases.insert(cases.end(), ctrls.begin(), ctrls.end());
+    return data.bundle(cases);
+}
+
 struct RandomScan {
     RandomScan(const ParityCase& c, TestRandom& random) {
         const RandomGenotypeInputs inputs(random, c.numSnps, c.numSubjects, c.missingPercent);
         data.reset(new ScanTestData(inputs.codes, continuousScores(random, c.numSubjects), inputs.chrs, inputs.bps));
-        std::vector<unsigned int> cases;
-        std::vector<unsigned int> ctrls;
-        for (std::uint32_t i = 0; i < c.numSubjects; ++i) {
-            (data->score->values()[i] >= 0 ? cases : ctrls).push_back(i);
-        }
-        cases.insert(cases.end(), ctrls.begin(), ctrls.end());
-        bundle = data->bundle(cases);
+        bundle = casesFirstBundle(*data);
     }
 
     std::unique_ptr<ScanTestData> data;
@@ -139,5 +145,94 @@ INSTANTIATE_TEST_SUITE_P(
         ParityCase{"TriplesManyMissing", 37, 8, 50, 5, 3, 2, false, 0, 25, {{1, 4}, {2, 3}}},
         ParityCase{"TriplesSevenPartitions", 38, 7, 44, 7, 3, 1, false, 0, 5, {{3, 5}}}),
     [](const ::testing::TestParamInfo<ParityCase>& param) { return param.param.name; });
+
+struct PValueCase {
+    const char* name;
+    std::uint64_t seed;
+    // The SNP whose code 1 makes a subject a case, except for noisePercent
+    // of the subjects; none when numSnps or above.
+    std::uint32_t plantedSnp;
+    std::uint32_t noisePercent;
+    std::uint32_t dim;
+    bool isPairwise;
+};
+
+void PrintTo(const PValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CudaCorePValueTest : public ::testing::TestWithParam<PValueCase> {
+protected:
+    void TearDown() override {
+        Gwas::Vorq::EmulatedCuda::configureMachine("");
+    }
+};
+
+// 8 SNPs, 60 subjects, continuous scores whose signs follow the planted SNP
+// or a coin.
+std::unique_ptr<ScanTestData> pValueData(const PValueCase& c) {
+    TestRandom random(c.seed);
+    const RandomGenotypeInputs inputs(random, 8, 60, 3);
+    std::vector<float> scores = continuousScores(random, 60);
+    for (std::uint32_t i = 0; i < 60; ++i) {
+        const bool planted = c.plantedSnp < 8 && random.next(100) >= c.noisePercent;
+        if (planted && (inputs.codes[c.plantedSnp][i] == 1) != (scores[i] >= 0)) {
+            scores[i] = -scores[i];
+        }
+    }
+    return std::unique_ptr<ScanTestData>(new ScanTestData(inputs.codes, scores));
+}
+
+// Each core's count of permutations reaching the observed accuracy is a
+// binomial count of the same share, its own random draws apart: per
+// candidate the two differ by less than four standard deviations of their
+// difference (and a count of two for shares near 0 or 1). Candidates are
+// spread over two devices and over batches, so that a task rated or counted
+// for the wrong candidate shows.
+TEST_P(CudaCorePValueTest, GpuAndCpuPValuesAgreeWithinBinomialBounds) {
+    const PValueCase& c = GetParam();
+    Gwas::Vorq::EmulatedCuda::configureMachine("devices=2");
+    const std::unique_ptr<ScanTestData> data = pValueData(c);
+    const auto bundle = casesFirstBundle(*data);
+    const std::uint32_t numPermutations = 2000;
+    // Five partitions, on two devices of 111 and 106 thread slots.
+    const ParityCase setting{c.name, c.seed, 8, 60, 5, c.dim, 1, c.isPairwise, 0, 3, {{3, 37}, {2, 53}}};
+    Gwas::Vorq::RegularVorqCoreCpu cpu;
+    configure(cpu, setting, bundle);
+    cpu.numPermutations_ = numPermutations;
+    Gwas::Vorq::RegularVorqCoreCudaNode gpu(devConfsOf(setting));
+    configure(gpu, setting, bundle);
+    gpu.numPermutations_ = numPermutations;
+
+    std::vector<SnpCombination> candidates;
+    Gwas::Vorq::CombinationGeneratorExhaustive generator(c.dim, 8);
+    while (generator.next()) {
+        candidates.emplace_back(generator.combination(), generator.combination() + c.dim);
+    }
+    Gwas::Vorq::hostRandom.reseed(c.seed);
+    const std::vector<Gwas::Vorq::TestResult> fromGpu = gpu.test(candidates);
+    const std::vector<Gwas::Vorq::TestResult> fromCpu = cpu.test(candidates);
+    double smallest = 1.0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const double gpuCount = fromGpu[i].pValue * numPermutations;
+        const double cpuCount = fromCpu[i].pValue * numPermutations;
+        const double share = (gpuCount + cpuCount) / (2.0 * numPermutations);
+        const double deviation = std::sqrt(2.0 * numPermutations * share * (1.0 - share));
+        EXPECT_LE(std::abs(gpuCount - cpuCount), 4.0 * deviation + 2.0)
+            << "candidate " << i << ": GPU " << fromGpu[i].pValue << ", CPU " << fromCpu[i].pValue;
+        smallest = std::min(smallest, fromCpu[i].pValue);
+    }
+    if (c.plantedSnp < 8) {
+        EXPECT_LT(smallest, 0.01) << "the planted association did not show";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CudaCorePValueTest,
+                         ::testing::Values(PValueCase{"PlantedSingles", 41, 2, 35, 1, false},
+                                           PValueCase{"PlantedPairs", 42, 5, 40, 2, false},
+                                           PValueCase{"PlantedPairsPairwise", 43, 6, 40, 2, true},
+                                           PValueCase{"NullSingles", 44, 8, 0, 1, false},
+                                           PValueCase{"NullPairs", 45, 8, 0, 2, false}),
+                         [](const ::testing::TestParamInfo<PValueCase>& param) { return param.param.name; });
 
 } // namespace

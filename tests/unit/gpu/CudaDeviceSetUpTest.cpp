@@ -5,9 +5,11 @@
 
 #include <cuda_runtime_api.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../NamedCase.h"
 #include "../ScanTestData.h"
 #include "CudaDevConfs.h"
 #include "analysis/core/HostRandom.h"
@@ -16,6 +18,7 @@
 #include "gpu/CudaCheck.h"
 #include "gpu/CudaExceptions.h"
 #include "gpu/CudaScanDevice.h"
+#include "gpu/LaunchGeometry.h"
 #include "gpu/RandSeedArray.h"
 #include "gpu/RegularVorqCudaDeviceTesting.h"
 #include "gpu/RegularVorqCudaDeviceTraining.h"
@@ -298,27 +301,70 @@ TEST_F(CudaDeviceSetUpTest, WithoutHostMappingNothingIsAllocated) {
     EXPECT_EQ(0u, liveAllocations(1));
 }
 
-TEST_F(CudaDeviceSetUpTest, AFailedAllocationReleasesTheOthersAndNamesTheDevice) {
+// The devices of each kind, the allocations each makes and which of them
+// are mapped host memory (counted from 1).
+struct AllocatingDevice : NamedCase {
+    void (*setUp)(const ComputeCoreData& data);
+    int numAllocations;
+    std::vector<int> hostAllocations;
+};
+
+class AllocationFailureTest : public ::testing::TestWithParam<AllocatingDevice> {
+protected:
+    void TearDown() override {
+        configureMachine("");
+    }
+    FourSubjects four{{2.0f, 1.0f, -1.0f, -3.0f}};
+};
+
+// Whichever allocation fails, the set-up ends naming the device and nothing
+// it allocated before stays held.
+TEST_P(AllocationFailureTest, AFailedAllocationReleasesTheOthersAndNamesTheDevice) {
+    const AllocatingDevice& kind = GetParam();
     const auto bundle = four.data->bundle({0, 1, 2, 3});
-    // The scanning device makes 13 allocations; the 4th is the mapped batch.
-    for (int n = 1; n <= 13; ++n) {
+    for (int n = 1; n <= kind.numAllocations; ++n) {
+        const bool onHost = std::count(kind.hostAllocations.begin(), kind.hostAllocations.end(), n) != 0;
         configureMachine("devices=2,failAllocation=" + std::to_string(n));
         try {
-            ScanDevice device(devConf(1, 1, 4), *bundle, 2, 3);
+            kind.setUp(*bundle);
             FAIL() << "allocation " << n << " failed unnoticed";
         } catch (const Gwas::NoHostMemoryException& e) {
-            EXPECT_EQ(4, n);
+            EXPECT_TRUE(onHost) << "allocation " << n;
             EXPECT_EQ(1, devIdxOf(e));
         } catch (const Gwas::CudaDeviceMemAllocException& e) {
-            EXPECT_NE(4, n);
+            EXPECT_FALSE(onHost) << "allocation " << n;
             EXPECT_EQ(1, devIdxOf(e));
             EXPECT_STREQ("There's not enough memory on GPU device 1", e.what());
         }
         EXPECT_EQ(0u, liveAllocations(1)) << "allocation " << n;
     }
-    configureMachine("devices=2,failAllocation=14");
-    EXPECT_NO_THROW(ScanDevice(devConf(1, 1, 4), *bundle, 2, 3));
+    configureMachine("devices=2,failAllocation=" + std::to_string(kind.numAllocations + 1));
+    EXPECT_NO_THROW(kind.setUp(*bundle));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AllocationFailureTest,
+    ::testing::Values(
+        AllocatingDevice{{"Scan"},
+                         [](const ComputeCoreData& data) { ScanDevice device(devConf(1, 1, 4), data, 2, 3); },
+                         13,
+                         {4}},
+        AllocatingDevice{
+            {"Training"},
+            [](const ComputeCoreData& data) {
+                RegularVorqCudaDeviceTraining device(devConf(1, 1, 4), data, 2, 3, 0, 2);
+            },
+            16,
+            {4}},
+        // The three seed arrays of the generators are the 13th to the 15th.
+        AllocatingDevice{
+            {"Testing"},
+            [](const ComputeCoreData& data) {
+                RegularVorqCudaDeviceTesting device(devConf(1, 1, 4), data, 2, 3, false);
+            },
+            18,
+            {4, 17, 18}}),
+    CaseName());
 
 TEST_F(CudaDeviceSetUpTest, GeometriesTheDeviceCannotRunAreRefused) {
     configureMachine("devices=1");
@@ -333,6 +379,27 @@ TEST_F(CudaDeviceSetUpTest, GeometriesTheDeviceCannotRunAreRefused) {
             << e.what();
     }
     EXPECT_THROW(ScanDevice(devConf(0, 1, 0), *bundle, 1, 2), Gwas::CudaGeometryException);
+}
+
+// A GPU that allowed blocks of 2048 threads: the kernels' launch bounds are
+// for 1024, so a larger block is refused before anything is launched.
+TEST_F(CudaDeviceSetUpTest, BlocksBeyondTheKernelsLaunchBoundsAreRefused) {
+    cudaDeviceProp properties{};
+    properties.multiProcessorCount = 4;
+    properties.maxGridSize[0] = 2147483647;
+    properties.maxThreadsPerBlock = 2048;
+    const LaunchGeometry geometry = launchGeometryOf(0, 1024, properties);
+    EXPECT_EQ(40u, geometry.numBlocks);
+    EXPECT_EQ(40960u, geometry.numThreadsTotal);
+    try {
+        launchGeometryOf(0, 2048, properties);
+        FAIL() << "a block beyond the launch bounds was accepted";
+    } catch (Gwas::CudaGeometryException& e) {
+        e << Gwas::TagDevIdx(2);
+        EXPECT_STREQ("GPU device 2 cannot run 40 block(s) of 2048 thread(s): it allows 1 to 2147483647 blocks and "
+                     "1 to 1024 threads per block.",
+                     e.what());
+    }
 }
 
 TEST_F(CudaDeviceSetUpTest, AFailedRuntimeCallNamesTheDeviceAndTheError) {

@@ -1,15 +1,17 @@
 // The kernels on the emulated machine at small geometries: the training
 // values and testing accuracies are the CPU core's to the last bit (one
-// partition assignment, the same order of every single-precision sum), the
-// lists keep what each thread slot met, and the permutation tasks shuffle,
-// rate and flag as they should.
+// partition assignment, the same order of every single-precision sum, the
+// same comparisons), the lists keep what each thread slot met, and the
+// permutation tasks shuffle, rate and flag as they should.
 #include <gtest/gtest.h>
 
 #include <cuda_runtime_api.h>
 #include <curand_kernel.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "../NamedCase.h"
@@ -17,12 +19,18 @@
 #include "analysis/cpu/CandidateTester.h"
 #include "analysis/cpu/CombinationTrainer.h"
 #include "analysis/cpu/SubjectOrderedGenotype.h"
+#include "gpu/emulated/EmulatedKernelLaunch.h"
 #include "gpu/emulated/EmulatedMachine.h"
 
 namespace Gwas {
 namespace Vorq {
 namespace CudaDeviceCore {
-unsigned int pickPosition(unsigned int i, unsigned int n, float u);
+// Device functions of the unit, plain functions on the emulated machine.
+unsigned long long threadSlot();
+bool hasNoControlMass(float trainCtrl);
+bool exceedsMassBound(float mass);
+bool isCaseScore(float score);
+unsigned int pickPosition(unsigned int i, unsigned int n, unsigned int draw);
 } // namespace CudaDeviceCore
 } // namespace Vorq
 } // namespace Gwas
@@ -118,7 +126,21 @@ struct ParityCase : NamedCase {
     unsigned int numPartitions;
     unsigned int dim;
     Geometry geometry;
+    // Every third subject scores 0.0, the next one -0.0: both are cases.
+    bool signedZeros = false;
 };
+
+std::vector<float> scoresOf(const ParityCase& c) {
+    if (!c.signedZeros) {
+        return {};
+    }
+    std::vector<float> scores = RandomScan::scores(c.seed, c.numSubjects);
+    for (unsigned int s = 0; s + 1 < c.numSubjects; s += 3) {
+        scores[s] = 0.0f;
+        scores[s + 1] = -0.0f;
+    }
+    return scores;
+}
 
 class KernelParityTest : public ::testing::TestWithParam<ParityCase> {
 protected:
@@ -157,7 +179,7 @@ void expectCpuTrainingValues(KernelRig& rig, RandomScan& scan, const std::vector
 
 TEST_P(KernelParityTest, TrainingValuesAreTheCpuCores) {
     const ParityCase& c = GetParam();
-    RandomScan scan(c.seed, c.numSnps, c.numSubjects);
+    RandomScan scan(c.seed, c.numSnps, c.numSubjects, scoresOf(c));
     RigSetup setup{c.geometry.numBlocks, c.geometry.numThreads, c.numPartitions, c.dim, 1, 0, false};
     const std::vector<Batch> batches =
         inBatches(allCombinations(c.numSnps, c.dim), static_cast<unsigned long long>(setup.numBlocks) * setup.numThreads);
@@ -173,7 +195,7 @@ TEST_P(KernelParityTest, TrainingValuesAreTheCpuCores) {
 // accuracies.
 TEST_P(KernelParityTest, TestingAccuraciesAreTheCpuCores) {
     const ParityCase& c = GetParam();
-    RandomScan scan(c.seed, c.numSnps, c.numSubjects);
+    RandomScan scan(c.seed, c.numSnps, c.numSubjects, scoresOf(c));
     const RigSetup setup{c.geometry.numBlocks, c.geometry.numThreads, c.numPartitions, c.dim, 1, 0, false};
     KernelRig rig(scan.data, scan.order, setup, KernelRig::Kind::testing);
     auto bundle = scan.data.bundle(scan.order);
@@ -195,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParityCase{{"Pairs2x3"}, 12, 7, 30, 4, 2, {2, 3}},
                       ParityCase{{"SevenCasesFiveControlsFivePartitions"}, 13, 6, 12, 5, 2, {2, 3}},
                       ParityCase{{"Triples2x3"}, 14, 6, 40, 3, 3, {2, 3}},
-                      ParityCase{{"Singles1x4"}, 15, 6, 17, 2, 1, {1, 4}}),
+                      ParityCase{{"Singles1x4"}, 15, 6, 17, 2, 1, {1, 4}},
+                      ParityCase{{"SignedZeroScores"}, 16, 6, 30, 3, 2, {2, 3}, true}),
     CaseName());
 
 class KernelTest : public ::testing::Test {
@@ -270,21 +293,73 @@ TEST_F(KernelTest, CombinationsTooCloseEnterNoList) {
     EXPECT_EQ(-1.0f, rig.spareValue(1, 0));
 }
 
+// Offset k of the m positions from i on takes the draws from ceil(k 2^32 / m)
+// up to the next offset's first: floor(2^32 / m) or ceil(2^32 / m) of them.
 TEST_F(KernelTest, FullShufflePicksEveryPositionFromIOnwardsEquallyAndNeverN) {
     using Gwas::Vorq::CudaDeviceCore::pickPosition;
-    EXPECT_EQ(9u, pickPosition(9, 10, 1.0f));
-    EXPECT_EQ(9u, pickPosition(9, 10, 1e-30f));
-    EXPECT_EQ(2u, pickPosition(2, 5, 1e-30f));
-    EXPECT_EQ(4u, pickPosition(2, 5, 1.0f));
-    EXPECT_EQ(4u, pickPosition(2, 5, 0.99999994f));
-    const unsigned int steps = 1u << 20;
-    std::vector<unsigned int> hits(3, 0);
-    for (unsigned int k = 1; k <= steps; ++k) {
-        ++hits[pickPosition(4, 7, static_cast<float>(k) / static_cast<float>(steps)) - 4];
+    const std::uint64_t numDraws = 1ull << 32;
+    EXPECT_EQ(9u, pickPosition(9, 10, 0u));
+    EXPECT_EQ(9u, pickPosition(9, 10, 0xFFFFFFFFu));
+    EXPECT_EQ(2u, pickPosition(2, 5, 0u));
+    EXPECT_EQ(4u, pickPosition(2, 5, 0xFFFFFFFFu));
+    const unsigned int i = 3;
+    const std::vector<std::uint64_t> sizes{1, 2, 3, 7, 1000, 50001, (1ull << 31) + 1, numDraws - 1 - i};
+    for (std::uint64_t m : sizes) {
+        const auto n = static_cast<unsigned int>(i + m);
+        const auto firstDrawOf = [&](std::uint64_t k) { return (k * numDraws + m - 1) / m; };
+        std::vector<std::uint64_t> offsets;
+        for (std::uint64_t k = 0; k < m && k < 500; ++k) {
+            offsets.push_back(k);
+            offsets.push_back(m - 1 - k);
+        }
+        for (std::uint64_t k : offsets) {
+            const std::uint64_t first = firstDrawOf(k);
+            const std::uint64_t count = firstDrawOf(k + 1) - first;
+            EXPECT_TRUE(count == numDraws / m || count == (numDraws + m - 1) / m) << "m " << m << " offset " << k;
+            EXPECT_EQ(i + k, pickPosition(i, n, static_cast<unsigned int>(first))) << "m " << m << " offset " << k;
+            EXPECT_EQ(i + k, pickPosition(i, n, static_cast<unsigned int>(first + count - 1)))
+                << "m " << m << " offset " << k;
+        }
     }
-    for (unsigned int count : hits) {
-        EXPECT_NEAR(steps / 3.0, count, 1.0);
+}
+
+// 1e-6 is no float: the kernels' single-precision bounds must answer as the
+// comparisons in double precision do, float by float around each bound and
+// at the special values.
+TEST_F(KernelTest, SinglePrecisionBoundsDecideAsTheDoublePrecisionComparisons) {
+    using namespace Gwas::Vorq::CudaDeviceCore;
+    const float infinity = std::numeric_limits<float>::infinity();
+    std::vector<float> values{infinity, -infinity, std::nanf(""), -std::nanf(""),
+                              std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    for (float bound : {1e-6f, -1e-6f, 0.0f}) {
+        float up = bound;
+        float down = bound;
+        for (int step = 0; step < 100000; ++step) {
+            values.push_back(up);
+            values.push_back(down);
+            up = std::nextafter(up, infinity);
+            down = std::nextafter(down, -infinity);
+        }
     }
+    values.push_back(-0.0f);
+    for (float x : values) {
+        const double wide = static_cast<double>(x);
+        ASSERT_EQ(wide > -1e-6, hasNoControlMass(x)) << std::hexfloat << x;
+        ASSERT_EQ(wide > 1e-6, exceedsMassBound(x)) << std::hexfloat << x;
+        ASSERT_EQ(wide >= 0.0, isCaseScore(x)) << std::hexfloat << x;
+    }
+}
+
+// A grid that reaches beyond 2^32 thread slots: each slot keeps its high bits.
+TEST_F(KernelTest, ThreadSlotsBeyond32BitsKeepTheirHighBits) {
+    using Gwas::Vorq::CudaDeviceCore::threadSlot;
+    Gwas::Vorq::blockDim = dim3(1024);
+    Gwas::Vorq::blockIdx = uint3{1u << 22, 0, 0};
+    Gwas::Vorq::threadIdx = uint3{5, 0, 0};
+    EXPECT_EQ((1ull << 32) + 5, threadSlot());
+    Gwas::Vorq::blockIdx = uint3{2147483646u, 0, 0};
+    Gwas::Vorq::threadIdx = uint3{1023, 0, 0};
+    EXPECT_EQ(2147483646ull * 1024 + 1023, threadSlot());
 }
 
 // Each pair is exchanged on an odd draw of the slot's own generator, which

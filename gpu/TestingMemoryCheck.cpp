@@ -1,0 +1,68 @@
+#include "TestingMemoryCheck.h"
+
+#include <cstddef>
+
+#include "CudaCheck.h"
+#include "CudaExceptions.h"
+#include "LaunchGeometry.h"
+#include "RegularVorqCudaDeviceTesting.h"
+#include "SetCudaDevice.h"
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+std::uint64_t freeMemoryOf(int devIdx) {
+    std::size_t freeBytes = 0;
+    std::size_t totalBytes = 0;
+    checkCuda(cudaMemGetInfo(&freeBytes, &totalBytes), devIdx, "cudaMemGetInfo");
+    return freeBytes;
+}
+
+// Keeps the threads per block and takes as many blocks as fit; fewer threads
+// in one block when not even one block of them fits.
+void addFittingGeometry(CudaTestingMemoryException& e, std::uint64_t slots, unsigned int numThreads) {
+    if (slots == 0) {
+        return;
+    }
+    if (slots < numThreads) {
+        e << TagFitNumBlocks(1) << TagFitNumThreads(slots);
+    } else {
+        e << TagFitNumBlocks(slots / numThreads) << TagFitNumThreads(numThreads);
+    }
+}
+
+void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
+           unsigned int numPartitions) {
+    setCudaDevice(devConf.devIdx);
+    cudaDeviceProp properties;
+    checkCuda(cudaGetDeviceProperties(&properties, devConf.devIdx), devConf.devIdx, "cudaGetDeviceProperties");
+    const LaunchGeometry geometry = launchGeometryOf(devConf.numBlocks, devConf.numThreads, properties);
+    const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(data, scanDim, numPartitions);
+    const std::uint64_t neededBytes = need.bytesFor(geometry.numThreadsTotal);
+    const std::uint64_t freeBytes = freeMemoryOf(devConf.devIdx);
+    if (neededBytes <= freeBytes) {
+        return;
+    }
+    CudaTestingMemoryException e;
+    e << TagBytesFree(freeBytes) << TagBytesNeeded(neededBytes) << TagNumBlocks(geometry.numBlocks)
+      << TagNumThreads(geometry.numThreads);
+    addFittingGeometry(e, need.slotsWithin(freeBytes), geometry.numThreads);
+    BOOST_THROW_EXCEPTION(e);
+}
+
+} // namespace
+
+void checkTestingMemory(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
+                        unsigned int numPartitions) {
+    try {
+        check(devConf, data, scanDim, numPartitions);
+    } catch (Exception& e) {
+        e << TagDevIdx(devConf.devIdx);
+        throw;
+    }
+}
+
+} // namespace Vorq
+} // namespace Gwas

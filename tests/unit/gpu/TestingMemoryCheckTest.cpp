@@ -1,0 +1,175 @@
+// The device memory that a testing device needs, and the refusal, before a
+// dimension's training, of a GPU whose free memory cannot hold it. Built for
+// both permutation tests, whose generators take different memory.
+#include <gtest/gtest.h>
+
+#include <cuda_runtime_api.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "../NamedCase.h"
+#include "../ScanTestData.h"
+#include "CudaDevConfs.h"
+#include "analysis/combinations/CombinationGeneratorExhaustive.h"
+#include "gpu/CudaExceptions.h"
+#include "gpu/RegularVorqCoreCudaNode.h"
+#include "gpu/RegularVorqCudaDeviceTesting.h"
+#include "gpu/TestingMemoryCheck.h"
+#include "gpu/emulated/EmulatedMachine.h"
+
+namespace {
+
+using namespace Gwas::Vorq;
+using EmulatedCuda::configureMachine;
+using EmulatedCuda::liveAllocations;
+
+// 40 subjects, 10 SNPs of random codes, scores of both signs.
+struct FortySubjects {
+    FortySubjects() {
+        TestRandom random(7);
+        const RandomGenotypeInputs inputs(random, 10, 40, 5);
+        std::vector<float> scores(40);
+        for (float& score : scores) {
+            score = static_cast<float>(random.next(2001)) / 1000.0f - 1.0f;
+        }
+        data.reset(new ScanTestData(inputs.codes, scores));
+        std::vector<unsigned int> order;
+        std::vector<unsigned int> ctrls;
+        for (unsigned int i = 0; i < 40; ++i) {
+            (scores[i] >= 0 ? order : ctrls).push_back(i);
+        }
+        order.insert(order.end(), ctrls.begin(), ctrls.end());
+        bundle = data->bundle(order);
+    }
+
+    std::unique_ptr<ScanTestData> data;
+    boost::shared_ptr<ComputeCoreData> bundle;
+};
+
+std::uint64_t usedMemory(int device) {
+    std::size_t freeBytes = 0;
+    std::size_t totalBytes = 0;
+    EXPECT_EQ(cudaSuccess, cudaSetDevice(device));
+    EXPECT_EQ(cudaSuccess, cudaMemGetInfo(&freeBytes, &totalBytes));
+    return totalBytes - freeBytes;
+}
+
+std::string deviceMemory(std::uint64_t bytes) {
+    return "devices=1,memory=" + std::to_string(bytes);
+}
+
+class TestingMemoryCheckTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        configureMachine("");
+    }
+    FortySubjects forty;
+};
+
+struct Layout : NamedCase {
+    unsigned int numBlocks;
+    unsigned int numThreads;
+    unsigned int dim;
+    unsigned int numPartitions;
+};
+
+class TestingMemoryNeedTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Layout> {};
+
+// What a set-up testing device holds on the emulated machine is the need,
+// plus at most the machine's rounding of each of its 12 allocations to 256
+// bytes and its padding of each of the 40 genotype rows to 128.
+TEST_P(TestingMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
+    const Layout& layout = GetParam();
+    configureMachine("devices=1");
+    const RegularVorqCudaDeviceTesting device(devConf(0, layout.numBlocks, layout.numThreads), *forty.bundle,
+                                              layout.dim, layout.numPartitions, false);
+    const std::uint64_t needed = RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, layout.dim,
+                                                                          layout.numPartitions)
+                                     .bytesFor(device.numThreadsTotal);
+    const std::uint64_t used = usedMemory(0);
+    EXPECT_LE(needed, used);
+    EXPECT_LE(used, needed + 12 * 256 + 40 * 128);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TestingMemoryNeedTest,
+                         ::testing::Values(Layout{{"SinglesOn1024Slots"}, 8, 128, 1, 2},
+                                           Layout{{"PairsOn1024Slots"}, 4, 256, 2, 5},
+                                           Layout{{"TriplesOn600Slots"}, 20, 30, 3, 10}),
+                         CaseName());
+
+// Device 1 cannot hold its testing device: the training of the dimension
+// does not start on either device.
+TEST_F(TestingMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
+    const std::uint64_t needed = RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, 2, 4).bytesFor(256);
+    configureMachine("devices=2,memory=1073741824/" + std::to_string(needed - 1));
+    RegularVorqCoreCudaNode core({devConf(0, 2, 8), devConf(1, 8, 32)});
+    core.data_ = forty.bundle;
+    core.numPartitions_ = 4;
+    CombinationGeneratorExhaustive generator(2, 10);
+    try {
+        core.train(generator);
+        FAIL() << "a testing device beyond the free memory was accepted";
+    } catch (const Gwas::CudaTestingMemoryException& e) {
+        EXPECT_EQ(1, *boost::get_error_info<Gwas::TagDevIdx>(e));
+    }
+    EXPECT_EQ(0u, liveAllocations(0));
+    EXPECT_EQ(0u, liveAllocations(1));
+    configureMachine(deviceMemory(needed));
+    EXPECT_NO_THROW(checkTestingMemory(devConf(0, 8, 32), *forty.bundle, 2, 4));
+}
+
+struct Shortage : NamedCase {
+    CudaDevConf devConf;
+    // The free memory: enough for this many thread slots, less the given bytes.
+    std::uint64_t slots;
+    std::uint64_t lessBytes;
+    const char* fit;
+};
+
+class TestingMemoryShortageTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Shortage> {};
+
+// The refusal names the device, the free and the needed bytes, and a
+// geometry that fits: the same threads per block in fewer blocks, or one
+// block of fewer threads.
+TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
+    const Shortage& shortage = GetParam();
+    const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, 2, 4);
+    const std::uint64_t memory = need.bytesFor(shortage.slots) - shortage.lessBytes;
+    configureMachine(deviceMemory(memory) + ",multiprocessors=2");
+    try {
+        checkTestingMemory(shortage.devConf, *forty.bundle, 2, 4);
+        FAIL() << "a testing device beyond the free memory was accepted";
+    } catch (const Gwas::CudaTestingMemoryException& e) {
+        const std::uint64_t numBlocks = shortage.devConf.numBlocks == 0 ? 20 : shortage.devConf.numBlocks;
+        const std::uint64_t numThreadsTotal = numBlocks * shortage.devConf.numThreads;
+        EXPECT_EQ("GPU device 0 has " + std::to_string(memory) + " bytes of free memory, but testing with " +
+                      std::to_string(numBlocks) + " block(s) of " + std::to_string(shortage.devConf.numThreads) +
+                      " thread(s) needs " + std::to_string(need.bytesFor(numThreadsTotal)) + " bytes" +
+                      shortage.fit,
+                  e.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shortages, TestingMemoryShortageTest,
+    ::testing::Values(Shortage{{"ThreeBlocksFit"}, devConf(0, 5, 4), 12, 0, ": --blocks 3 --threads 4 would fit."},
+                      Shortage{{"OneSlotShort"}, devConf(0, 5, 4), 20, 1, ": --blocks 4 --threads 4 would fit."},
+                      Shortage{{"DefaultBlocks"}, devConf(0, 0, 4), 41, 0, ": --blocks 10 --threads 4 would fit."},
+                      Shortage{{"FewerThreadsInOneBlock"}, devConf(0, 5, 4), 2, 0,
+                               ": --blocks 1 --threads 2 would fit."},
+                      Shortage{{"NotEvenOneThread"}, devConf(0, 5, 4), 1, 1, ", and not even one thread would fit."}),
+    CaseName());
+
+TEST_F(TestingMemoryCheckTest, AGeometryTheGpuCannotRunIsRefusedWithTheDevice) {
+    configureMachine("devices=2");
+    try {
+        checkTestingMemory(devConf(1, 1, 2048), *forty.bundle, 2, 4);
+        FAIL() << "2048 threads per block were accepted";
+    } catch (const Gwas::CudaGeometryException& e) {
+        EXPECT_EQ(1, *boost::get_error_info<Gwas::TagDevIdx>(e));
+    }
+}
+
+} // namespace
