@@ -40,6 +40,7 @@ void enqueueKernel(unsigned int numBlocks, unsigned int numThreads, std::vector<
 // when it is published and when a kernel is launched.
 void registerDeviceVariable(const void* symbol, std::size_t bytes, const char* name, bool holdsAddress);
 
+// The address that a kernel argument holds; nullptr when it is not a pointer.
 template <typename T>
 const void* addressIn(const T& argument) {
     if constexpr (std::is_pointer<T>::value) {

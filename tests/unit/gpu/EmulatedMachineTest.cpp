@@ -53,7 +53,8 @@ std::vector<float>* seenRatios = nullptr;
 std::vector<std::thread::id>* slotHostThreads = nullptr;
 
 void recordSlotKernel(unsigned long long offset) {
-    (*slotRecords)[slotOf()].push_back(slotOf() + static_cast<unsigned int>(offset) + 100u * gridDim.x);
+    const unsigned int slot = slotOf();
+    (*slotRecords)[slot].push_back(slot + static_cast<unsigned int>(offset) + 100u * gridDim.x);
 }
 
 // Launched with one slot.
@@ -159,7 +160,7 @@ TEST_F(EmulatedMachineTest, MemoryBelongsToItsDevice) {
     cudaSetDevice(0);
     void* onZero = nullptr;
     ASSERT_EQ(cudaSuccess, cudaMalloc(&onZero, 64));
-    std::vector<unsigned char> host(64, 1);
+    std::vector<unsigned char> host(65, 1);
     EXPECT_EQ(cudaSuccess, cudaMemcpy(onZero, host.data(), 64, cudaMemcpyHostToDevice));
     EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(onZero, host.data(), 65, cudaMemcpyHostToDevice));
     EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(host.data(), onZero, 64, cudaMemcpyHostToDevice));
