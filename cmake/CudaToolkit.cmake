@@ -3,7 +3,7 @@
 #     are there, so the device unit and the host side compile, and the
 #     emulated machine runs them without a GPU.
 #   VORQ_NVCC: nvcc is there too, so vorq carries the device code for real GPUs.
-# The sanitizer build leaves nvcc out: nvcc's objects are not instrumented, and
+# The sanitizer builds leave nvcc out: nvcc's objects are not instrumented, and
 # the emulated machine runs the same device code under the sanitizers.
 include(CheckLanguage)
 
@@ -14,7 +14,7 @@ if(CUDAToolkit_FOUND AND EXISTS "${CUDAToolkit_INCLUDE_DIRS}/curand_kernel.h")
 endif()
 
 set(VORQ_NVCC OFF)
-if(VORQ_CUDA_HEADERS AND NOT VORQ_SANITIZE)
+if(VORQ_CUDA_HEADERS AND NOT VORQ_SANITIZE AND NOT VORQ_SANITIZE_THREAD)
     check_language(CUDA)
     if(CMAKE_CUDA_COMPILER)
         # Machine code for each supported generation, and PTX of the newest for

@@ -8,6 +8,7 @@
 #include "gpu/CudaDeviceCore.h"
 
 #include <cuda_runtime.h>
+#include <type_traits>
 #ifndef VORQ_HOST_SEEDED_PERMUTATION
 #include <curand_kernel.h>
 #endif
@@ -69,9 +70,11 @@ namespace {
 struct VariableSymbol {
     const void* symbol;
     std::size_t bytes;
+    const char* name;
+    bool holdsAddress;
 };
 
-#define VORQ_SYMBOL(name) VariableSymbol{&name, sizeof name}
+#define VORQ_SYMBOL(name) VariableSymbol{&name, sizeof name, #name, std::is_pointer<decltype(name)>::value}
 
 // In the order of the Variable enumeration.
 const VariableSymbol variableSymbols[] = {
@@ -104,7 +107,7 @@ static_assert(numVariables == static_cast<std::size_t>(Variable::isExtremes) + 1
 
 bool registerDeviceVariables() {
     for (const VariableSymbol& variable : variableSymbols) {
-        registerDeviceVariable(variable.symbol, variable.bytes);
+        registerDeviceVariable(variable.symbol, variable.bytes, variable.name, variable.holdsAddress);
     }
     return true;
 }

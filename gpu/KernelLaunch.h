@@ -18,7 +18,7 @@ void launchKernel(unsigned int numBlocks, unsigned int numThreads, void (*kernel
     kernel<<<numBlocks, numThreads>>>(args...);
 }
 
-inline void registerDeviceVariable(const void*, std::size_t) {}
+inline void registerDeviceVariable(const void*, std::size_t, const char*, bool) {}
 
 } // namespace Vorq
 } // namespace Gwas

@@ -68,6 +68,8 @@ void applySetting(const std::string& setting, EmulatedConfig& config) {
         config.memoryBytes = readPerDevice<std::size_t>(value, setting);
     } else if (key == "deferred") {
         config.deferred = readNumber(value, setting) != 0;
+    } else if (key == "concurrent") {
+        config.concurrentThreads = static_cast<unsigned int>(readNumber(value, setting));
     } else if (key == "deviceCountResult") {
         config.deviceCountResult = static_cast<cudaError_t>(readNumber(value, setting));
     } else if (key == "failAllocation") {

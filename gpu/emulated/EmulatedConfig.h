@@ -20,6 +20,9 @@ struct EmulatedConfig {
     std::vector<int> canMapHostMemory{1};
     std::vector<std::size_t> memoryBytes{std::size_t(1) << 30};
     bool deferred = false;
+    // Host threads that run the thread slots of a launch at once; 0 or 1
+    // runs them one after another in the launching thread.
+    unsigned int concurrentThreads = 0;
     cudaError_t deviceCountResult = cudaSuccess;
     // Fault counters count from 1; 0 injects nothing.
     unsigned long failAllocation = 0;

@@ -25,6 +25,7 @@ const ErrorText errorTexts[] = {
     {cudaErrorSetOnActiveProcess, "cudaErrorSetOnActiveProcess",
      "cannot set while device is active in this process"},
     {cudaErrorLaunchFailure, "cudaErrorLaunchFailure", "unspecified launch failure"},
+    {cudaErrorIllegalAddress, "cudaErrorIllegalAddress", "an illegal memory access was encountered"},
 };
 
 const ErrorText* textOf(cudaError_t error) {

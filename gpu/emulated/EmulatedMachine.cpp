@@ -25,15 +25,54 @@ constexpr unsigned int maxBlocks = 2147483647u;
 
 thread_local int currentDevice = 0;
 
-// Device variables by host address, with their sizes: filled while the
-// program starts, before any machine is configured.
-std::map<const void*, std::size_t>& symbolRegistry() {
-    static std::map<const void*, std::size_t> registry;
+struct DeviceVariable {
+    std::size_t bytes;
+    const char* name;
+    bool holdsAddress;
+};
+
+// Device variables by host address: filled while the program starts, before
+// any machine is configured.
+std::map<const void*, DeviceVariable>& symbolRegistry() {
+    static std::map<const void*, DeviceVariable> registry;
     return registry;
 }
 
 std::size_t roundUp(std::size_t value, std::size_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
+}
+
+const void* addressHeldIn(const std::vector<unsigned char>& value) {
+    const void* address = nullptr;
+    std::memcpy(&address, value.data(), sizeof address);
+    return address;
+}
+
+std::string hexAddress(const void* address) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", address);
+    return text;
+}
+
+// The device unit's variables are ordinary globals here: a kernel runs on
+// its device's values, and what it writes into them stays that device's.
+void loadSymbols(const std::map<const void*, std::vector<unsigned char>>& values) {
+    for (const auto& symbol : symbolRegistry()) {
+        const auto value = values.find(symbol.first);
+        void* address = const_cast<void*>(symbol.first);
+        if (value == values.end()) {
+            std::memset(address, 0, symbol.second.bytes);
+        } else {
+            std::memcpy(address, value->second.data(), symbol.second.bytes);
+        }
+    }
+}
+
+void keepSymbols(std::map<const void*, std::vector<unsigned char>>& values) {
+    for (const auto& symbol : symbolRegistry()) {
+        const auto* address = static_cast<const unsigned char*>(symbol.first);
+        values[symbol.first].assign(address, address + symbol.second.bytes);
+    }
 }
 
 cudaError_t misuse(const char* function, const std::string& what) {
@@ -48,12 +87,13 @@ std::string environmentSettings() {
 
 } // namespace
 
-void registerDeviceVariable(const void* symbol, std::size_t bytes) {
-    symbolRegistry()[symbol] = bytes;
+void registerDeviceVariable(const void* symbol, std::size_t bytes, const char* name, bool holdsAddress) {
+    symbolRegistry()[symbol] = DeviceVariable{bytes, name, holdsAddress};
 }
 
-void enqueueKernel(unsigned int numBlocks, unsigned int numThreads, std::function<void()> threadBody) {
-    EmulatedMachine::instance().launch(numBlocks, numThreads, std::move(threadBody));
+void enqueueKernel(unsigned int numBlocks, unsigned int numThreads, std::vector<const void*> argumentAddresses,
+                   std::function<void()> threadBody) {
+    EmulatedMachine::instance().launch(numBlocks, numThreads, std::move(argumentAddresses), std::move(threadBody));
 }
 
 void configureMachine(const std::string& settings) {
@@ -88,6 +128,9 @@ void EmulatedMachine::configure(const std::string& settings) {
     applyEmulatedSettings(settings, config);
     releaseAll();
     config_ = config;
+    if (slotRunner_ == nullptr || slotRunner_->numHostThreads() != config_.concurrentThreads) {
+        slotRunner_.reset(new SlotRunner(config_.concurrentThreads));
+    }
     devices_.assign(static_cast<std::size_t>(config_.numDevices), DeviceState());
     allocationsMade_ = 0;
     launchesMade_ = 0;
@@ -203,16 +246,17 @@ cudaError_t EmulatedMachine::allocate(void** ptr, std::size_t bytes, bool isHost
         return cudaErrorMemoryAllocation;
     }
     DeviceState& device = current();
-    const std::size_t rounded = roundUp(bytes == 0 ? 1 : bytes, allocationAlignment);
-    if (!isHost && device.deviceBytes + rounded > config_.memoryBytesOf(currentDevice)) {
+    if (!isHost && bytes > config_.memoryBytesOf(currentDevice) - device.deviceBytes) {
         return cudaErrorMemoryAllocation;
     }
-    void* memory = std::aligned_alloc(allocationAlignment, rounded);
-    if (memory == nullptr) {
+    // The exact size, aligned as the runtime aligns: an access past the end
+    // is an access past the block, which the sanitizers see.
+    void* memory = nullptr;
+    if (posix_memalign(&memory, allocationAlignment, bytes == 0 ? 1 : bytes) != 0) {
         return cudaErrorMemoryAllocation;
     }
-    allocations_[static_cast<const unsigned char*>(memory)] = Allocation{rounded, currentDevice, isHost};
-    device.deviceBytes += isHost ? 0 : rounded;
+    allocations_[static_cast<const unsigned char*>(memory)] = Allocation{bytes, currentDevice, isHost};
+    device.deviceBytes += isHost ? 0 : bytes;
     *ptr = memory;
     return cudaSuccess;
 }
@@ -311,6 +355,61 @@ const EmulatedMachine::Allocation* EmulatedMachine::find(const void* ptr, std::s
     }
     *start = allocation->first;
     return &allocation->second;
+}
+
+std::string EmulatedMachine::unreachable(const void* address, int device) const {
+    // Null reaches nothing: a kernel that follows it faults by itself.
+    if (address == nullptr) {
+        return std::string();
+    }
+    const unsigned char* start = nullptr;
+    const Allocation* allocation = find(address, 1, &start);
+    if (allocation == nullptr) {
+        return "in no live allocation (host memory, released memory, or past the end of a block)";
+    }
+    if (allocation->device == device) {
+        return std::string();
+    }
+    return (allocation->isHost ? "page-locked host memory mapped into device " : "memory of device ") +
+           std::to_string(allocation->device);
+}
+
+void EmulatedMachine::reportAddressPublished(const void* symbol) {
+    const DeviceVariable& variable = symbolRegistry().at(symbol);
+    if (!variable.holdsAddress) {
+        return;
+    }
+    const void* address = addressHeldIn(symbolValue(symbol));
+    const std::string reason = unreachable(address, currentDevice);
+    if (!reason.empty()) {
+        std::fprintf(stderr, "emulated CUDA: cudaMemcpyToSymbol: device variable %s of device %d set to %s: %s\n",
+                     variable.name, currentDevice, hexAddress(address).c_str(), reason.c_str());
+    }
+}
+
+bool EmulatedMachine::reachesForeignMemory(int device, const PendingKernel& kernel) const {
+    bool reaches = false;
+    const auto report = [&](const std::string& holder, const void* address) {
+        const std::string reason = unreachable(address, device);
+        if (!reason.empty()) {
+            std::fprintf(stderr,
+                         "emulated CUDA: kernel launched on device %d: %s holds %s: %s; it fails as at an "
+                         "illegal address\n",
+                         device, holder.c_str(), hexAddress(address).c_str(), reason.c_str());
+            reaches = true;
+        }
+    };
+    const auto& values = devices_[static_cast<std::size_t>(device)].symbolValues;
+    for (const auto& symbol : symbolRegistry()) {
+        const auto value = values.find(symbol.first);
+        if (symbol.second.holdsAddress && value != values.end()) {
+            report(std::string("device variable ") + symbol.second.name, addressHeldIn(value->second));
+        }
+    }
+    for (std::size_t i = 0; i < kernel.argumentAddresses.size(); ++i) {
+        report("argument " + std::to_string(i + 1), kernel.argumentAddresses[i]);
+    }
+    return reaches;
 }
 
 bool EmulatedMachine::isDeviceSide(const void* ptr) const {
@@ -424,7 +523,7 @@ cudaError_t EmulatedMachine::fill(void* devPtr, int value, std::size_t count) {
 std::vector<unsigned char>& EmulatedMachine::symbolValue(const void* symbol) {
     std::vector<unsigned char>& value = current().symbolValues[symbol];
     // A device's variables start out zero, and are again after a reset.
-    value.resize(symbolRegistry().at(symbol), 0);
+    value.resize(symbolRegistry().at(symbol).bytes, 0);
     return value;
 }
 
@@ -453,7 +552,7 @@ cudaError_t EmulatedMachine::copyWithSymbol(const char* function, const void* sy
     if (registered == symbolRegistry().end()) {
         return cudaErrorInvalidSymbol;
     }
-    if (offset > registered->second || count > registered->second - offset) {
+    if (offset > registered->second.bytes || count > registered->second.bytes - offset) {
         return cudaErrorInvalidValue;
     }
     if (kind == cudaMemcpyHostToHost) {
@@ -467,13 +566,15 @@ cudaError_t EmulatedMachine::copyWithSymbol(const char* function, const void* sy
     unsigned char* value = symbolValue(symbol).data() + offset;
     if (intoSymbol) {
         std::memcpy(value, other, count);
+        reportAddressPublished(symbol);
     } else {
         std::memcpy(other, value, count);
     }
     return cudaSuccess;
 }
 
-void EmulatedMachine::launch(unsigned int numBlocks, unsigned int numThreads, std::function<void()> threadBody) {
+void EmulatedMachine::launch(unsigned int numBlocks, unsigned int numThreads,
+                             std::vector<const void*> argumentAddresses, std::function<void()> threadBody) {
     ++launchesMade_;
     if (!hasCurrentDevice()) {
         record(cudaErrorNoDevice);
@@ -492,7 +593,8 @@ void EmulatedMachine::launch(unsigned int numBlocks, unsigned int numThreads, st
         record(cudaErrorLaunchFailure);
         return;
     }
-    PendingKernel kernel{numBlocks, numThreads, std::move(threadBody), launchesMade_ == config_.failKernel};
+    PendingKernel kernel{numBlocks, numThreads, std::move(argumentAddresses), std::move(threadBody),
+                         launchesMade_ == config_.failKernel};
     if (config_.deferred) {
         device.pendingKernels.push_back(std::move(kernel));
     } else {
@@ -506,26 +608,22 @@ void EmulatedMachine::run(int device, const PendingKernel& kernel) {
         state.stickyError = cudaErrorLaunchFailure;
         return;
     }
-    // The device unit's variables are ordinary globals here: put this
-    // device's values in place before its kernel runs.
-    for (const auto& symbol : symbolRegistry()) {
-        const auto value = state.symbolValues.find(symbol.first);
-        void* address = const_cast<void*>(symbol.first);
-        if (value == state.symbolValues.end()) {
-            std::memset(address, 0, symbol.second);
-        } else {
-            std::memcpy(address, value->second.data(), symbol.second);
-        }
+    if (reachesForeignMemory(device, kernel)) {
+        state.stickyError = cudaErrorIllegalAddress;
+        return;
     }
-    gridDim = dim3(kernel.numBlocks);
-    blockDim = dim3(kernel.numThreads);
-    for (unsigned int block = 0; block < kernel.numBlocks; ++block) {
-        for (unsigned int thread = 0; thread < kernel.numThreads; ++thread) {
-            blockIdx = uint3{block, 0, 0};
-            threadIdx = uint3{thread, 0, 0};
-            kernel.threadBody();
-        }
-    }
+    loadSymbols(state.symbolValues);
+    const dim3 grid(kernel.numBlocks);
+    const dim3 block(kernel.numThreads);
+    const unsigned long long numSlots = static_cast<unsigned long long>(kernel.numBlocks) * kernel.numThreads;
+    slotRunner_->run(numSlots, [&kernel, grid, block](unsigned long long slot) {
+        gridDim = grid;
+        blockDim = block;
+        blockIdx = uint3{static_cast<unsigned int>(slot / block.x), 0, 0};
+        threadIdx = uint3{static_cast<unsigned int>(slot % block.x), 0, 0};
+        kernel.threadBody();
+    });
+    keepSymbols(state.symbolValues);
 }
 
 cudaError_t EmulatedMachine::waitForCurrent() {

@@ -15,6 +15,10 @@
 //   deferred=1            each launched kernel runs only at the next
 //                         synchronising call on its device, as on an
 //                         asynchronous GPU (default 0: at the launch)
+//   concurrent=N          a pool of N host threads runs the thread slots of
+//                         each launch at once (see SlotRunner.h), so that a
+//                         race between slots shows under ThreadSanitizer
+//                         (default 0: one slot after another)
 //   deviceCountResult=E   cudaGetDeviceCount answers the error number E
 //   failAllocation=N      the Nth allocation (device, pitched or host) fails
 //   setDeviceError=E[@D]  cudaSetDevice answers E (for device D only)
@@ -23,17 +27,27 @@
 //                         the next wait on its device reports it
 // Memory of another device, released memory or a device address where a
 // host address belongs is refused with cudaErrorInvalidValue and a line on
-// standard error.
+// standard error. Every address that a kernel can reach (the device variables
+// of pointer type and the kernel's pointer arguments) must be null or lie in
+// a live allocation of the launching device, its mapped page-locked host
+// memory included: an address published otherwise is named by a line on
+// standard error, and a launch that could reach one runs nothing and fails
+// as at an illegal address (cudaErrorIllegalAddress at the next wait), with
+// a line naming the variable or argument. Allocations have exactly the size
+// asked for, so that the sanitizers see an access past their end. A kernel's
+// writes to device variables are kept, as on a GPU.
 
 #include <cuda_runtime_api.h>
 
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EmulatedConfig.h"
+#include "SlotRunner.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -85,7 +99,8 @@ public:
     cudaError_t copyFromSymbol(void* dst, const void* symbol, std::size_t count, std::size_t offset,
                                cudaMemcpyKind kind);
 
-    void launch(unsigned int numBlocks, unsigned int numThreads, std::function<void()> threadBody);
+    void launch(unsigned int numBlocks, unsigned int numThreads, std::vector<const void*> argumentAddresses,
+                std::function<void()> threadBody);
     cudaError_t synchronize();
 
     // Every failing call leaves its error here, as the runtime does.
@@ -102,6 +117,7 @@ private:
     struct PendingKernel {
         unsigned int numBlocks;
         unsigned int numThreads;
+        std::vector<const void*> argumentAddresses;
         std::function<void()> threadBody;
         bool fails;
     };
@@ -122,6 +138,11 @@ private:
     cudaError_t allocate(void** ptr, std::size_t bytes, bool isHost);
     void release(std::map<const unsigned char*, Allocation>::iterator allocation);
     const Allocation* find(const void* ptr, std::size_t count, const unsigned char** start) const;
+    // Why a kernel of `device` cannot reach `address`; empty when it can.
+    std::string unreachable(const void* address, int device) const;
+    void reportAddressPublished(const void* symbol);
+    // Reports every address of the kernel that it cannot reach; true if any.
+    bool reachesForeignMemory(int device, const PendingKernel& kernel) const;
     cudaError_t checkDeviceRange(const char* function, const void* ptr, std::size_t count) const;
     cudaError_t checkHostRange(const char* function, const void* ptr, std::size_t count) const;
     cudaError_t checkCopy(const char* function, void* dst, std::size_t dstCount, const void* src,
@@ -135,6 +156,7 @@ private:
     void run(int device, const PendingKernel& kernel);
 
     EmulatedConfig config_;
+    std::unique_ptr<SlotRunner> slotRunner_;
     std::vector<DeviceState> devices_;
     std::map<const unsigned char*, Allocation> allocations_;
     unsigned long allocationsMade_ = 0;

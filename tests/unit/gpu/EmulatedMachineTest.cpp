@@ -1,14 +1,22 @@
 // The emulated CUDA machine behaves as the back end needs a GPU to behave:
-// devices, memory owned by its device, per-device device variables, the
-// launch loop, deferred kernels and the injected faults.
+// devices, memory owned by its device and of the exact size asked for,
+// per-device device variables that kernels read and write, the launch loop
+// (its slots one after another or on a pool of host threads), the addresses
+// a kernel may reach, deferred kernels and the injected faults. Every kernel
+// here writes only what its own thread slot owns, so that it is race-free
+// when the slots run at once.
 #include <gtest/gtest.h>
 
 #include <cuda_runtime_api.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "../NamedCase.h"
 #include "gpu/CudaDeviceCore.h"
 #include "gpu/emulated/EmulatedKernelLaunch.h"
 #include "gpu/emulated/EmulatedMachine.h"
@@ -27,32 +35,75 @@ namespace {
 using namespace Gwas::Vorq;
 using EmulatedCuda::configureMachine;
 
-std::vector<unsigned int>* visitedSlots = nullptr;
-std::vector<float>* seenRatios = nullptr;
+// Device variables of the tests alone, registered as the device unit
+// registers its own.
+unsigned int launchCount = 0;
+const unsigned int* reachedBlock = nullptr;
+const bool testVariablesRegistered =
+    (EmulatedCuda::registerDeviceVariable(&launchCount, sizeof launchCount, "launchCount", false),
+     EmulatedCuda::registerDeviceVariable(&reachedBlock, sizeof reachedBlock, "reachedBlock", true), true);
 
-void recordSlotKernel(unsigned long long offset) {
-    const unsigned int slot = blockIdx.x * blockDim.x + threadIdx.x;
-    visitedSlots->push_back(slot + static_cast<unsigned int>(offset) + 100u * gridDim.x);
+unsigned int slotOf() {
+    return blockIdx.x * blockDim.x + threadIdx.x;
 }
 
+// What each slot recorded, one list per slot.
+std::vector<std::vector<unsigned int>>* slotRecords = nullptr;
+std::vector<float>* seenRatios = nullptr;
+std::vector<std::thread::id>* slotHostThreads = nullptr;
+
+void recordSlotKernel(unsigned long long offset) {
+    const unsigned int slot = slotOf();
+    (*slotRecords)[slot].push_back(slot + static_cast<unsigned int>(offset) + 100u * gridDim.x);
+}
+
+// Launched with one slot.
 void recordRatioKernel() {
     seenRatios->push_back(CudaDeviceCore::scoreRatio);
 }
 
 void writeSlotKernel(unsigned int* out) {
-    out[blockIdx.x * blockDim.x + threadIdx.x] = 7;
+    out[slotOf()] = 7;
+}
+
+void recordHostThreadKernel() {
+    (*slotHostThreads)[slotOf()] = std::this_thread::get_id();
+}
+
+// Slot 0 alone writes the variable.
+void countLaunchKernel() {
+    if (slotOf() == 0) {
+        launchCount = launchCount + 1;
+    }
+}
+
+// Records 1 plus what it reads through the variable and the argument that
+// are not null.
+void readThroughKernel(const unsigned int* argument) {
+    unsigned int value = 1;
+    value += reachedBlock == nullptr ? 0 : *reachedBlock;
+    value += argument == nullptr ? 0 : *argument;
+    (*slotRecords)[slotOf()].push_back(value);
 }
 
 class EmulatedMachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        visitedSlots = &slots;
+        slotRecords = &records;
         seenRatios = &ratios;
     }
     void TearDown() override {
         configureMachine("");
     }
-    std::vector<unsigned int> slots;
+    // The records of slots 0, 1, ... in turn.
+    std::vector<unsigned int> recorded() const {
+        std::vector<unsigned int> values;
+        for (const std::vector<unsigned int>& slot : records) {
+            values.insert(values.end(), slot.begin(), slot.end());
+        }
+        return values;
+    }
+    std::vector<std::vector<unsigned int>> records = std::vector<std::vector<unsigned int>>(8);
     std::vector<float> ratios;
 };
 
@@ -109,9 +160,9 @@ TEST_F(EmulatedMachineTest, MemoryBelongsToItsDevice) {
     cudaSetDevice(0);
     void* onZero = nullptr;
     ASSERT_EQ(cudaSuccess, cudaMalloc(&onZero, 64));
-    std::vector<unsigned char> host(64, 1);
+    std::vector<unsigned char> host(65, 1);
     EXPECT_EQ(cudaSuccess, cudaMemcpy(onZero, host.data(), 64, cudaMemcpyHostToDevice));
-    EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(onZero, host.data(), 65 + 256, cudaMemcpyHostToDevice));
+    EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(onZero, host.data(), 65, cudaMemcpyHostToDevice));
     EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(host.data(), onZero, 64, cudaMemcpyHostToDevice));
 
     cudaSetDevice(1);
@@ -221,16 +272,94 @@ TEST_F(EmulatedMachineTest, PublishedVariablesArePerDevice) {
     EXPECT_EQ(cudaErrorInvalidSymbol, cudaMemcpyToSymbol(&unknown, &unknown, sizeof unknown));
 }
 
-TEST_F(EmulatedMachineTest, LaunchRunsBlocksTimesThreadsInSlotOrder) {
+TEST_F(EmulatedMachineTest, LaunchRunsEachOfBlocksTimesThreadsSlotsOnce) {
     configureMachine("deferred=0");
     EmulatedCuda::launchKernel(2, 3, recordSlotKernel, 10ull);
-    EXPECT_EQ((std::vector<unsigned int>{210, 211, 212, 213, 214, 215}), slots);
+    EXPECT_EQ((std::vector<unsigned int>{210, 211, 212, 213, 214, 215}), recorded());
     EmulatedCuda::launchKernel(0, 3, recordSlotKernel, 0ull);
     EXPECT_EQ(cudaErrorInvalidConfiguration, cudaGetLastError());
     EmulatedCuda::launchKernel(1, 1025, recordSlotKernel, 0ull);
     EXPECT_EQ(cudaErrorInvalidConfiguration, cudaGetLastError());
-    EXPECT_EQ(6u, slots.size());
+    EXPECT_EQ(6u, recorded().size());
 }
+
+TEST_F(EmulatedMachineTest, ConcurrentModeRunsNeighbouringSlotsOnAPoolOfHostThreads) {
+    configureMachine("concurrent=3");
+    EmulatedCuda::launchKernel(2, 4, recordSlotKernel, 10ull);
+    ASSERT_EQ(cudaSuccess, cudaDeviceSynchronize());
+    EXPECT_EQ((std::vector<unsigned int>{210, 211, 212, 213, 214, 215, 216, 217}), recorded());
+    std::vector<std::thread::id> first(8);
+    std::vector<std::thread::id> second(8);
+    for (std::vector<std::thread::id>* hostThreads : {&first, &second}) {
+        slotHostThreads = hostThreads;
+        EmulatedCuda::launchKernel(2, 4, recordHostThreadKernel);
+        ASSERT_EQ(cudaSuccess, cudaDeviceSynchronize());
+    }
+    for (unsigned int slot = 0; slot < 8; ++slot) {
+        EXPECT_NE(std::this_thread::get_id(), first[slot]) << slot;
+        EXPECT_EQ(first[slot % 3], first[slot]) << slot;
+        EXPECT_NE(first[(slot + 1) % 3], first[slot]) << slot;
+    }
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(EmulatedMachineTest, KernelWritesToDeviceVariablesAreKeptPerDevice) {
+    configureMachine("devices=2");
+    const unsigned int starts[2] = {5, 9};
+    for (int device = 0; device < 2; ++device) {
+        cudaSetDevice(device);
+        ASSERT_EQ(cudaSuccess, cudaMemcpyToSymbol(&launchCount, &starts[device], sizeof starts[device]));
+    }
+    cudaSetDevice(0);
+    EmulatedCuda::launchKernel(2, 3, countLaunchKernel);
+    EmulatedCuda::launchKernel(2, 3, countLaunchKernel);
+    cudaSetDevice(1);
+    EmulatedCuda::launchKernel(1, 2, countLaunchKernel);
+    const unsigned int expected[2] = {7, 10};
+    for (int device = 0; device < 2; ++device) {
+        cudaSetDevice(device);
+        unsigned int count = 0;
+        EXPECT_EQ(cudaSuccess, cudaMemcpyFromSymbol(&count, &launchCount, sizeof count));
+        EXPECT_EQ(expected[device], count) << "device " << device;
+    }
+}
+
+TEST_F(EmulatedMachineTest, BlocksHaveExactlyTheSizeAskedForAtTheRuntimesAlignment) {
+    configureMachine("");
+    void* block = nullptr;
+    ASSERT_EQ(cudaSuccess, cudaMalloc(&block, 12));
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % 256);
+    unsigned char host[16] = {};
+    EXPECT_EQ(cudaSuccess, cudaMemcpy(block, host, 12, cudaMemcpyHostToDevice));
+    EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(block, host, 13, cudaMemcpyHostToDevice));
+    EXPECT_EQ(cudaErrorInvalidValue, cudaMemcpy(host, static_cast<unsigned char*>(block) + 11, 2,
+                                                cudaMemcpyDeviceToHost));
+    EXPECT_EQ(cudaSuccess, cudaMemset(block, 0, 12));
+    EXPECT_EQ(cudaErrorInvalidValue, cudaMemset(block, 0, 13));
+    cudaFree(block);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void writeByteKernel(unsigned char* block, unsigned long long offset) {
+    block[offset] = 1;
+}
+
+// Only the sanitizer build sees a kernel's own accesses.
+TEST_F(EmulatedMachineTest, KernelPastTheEndOfABlockIsAnAddressSanitizerError) {
+    configureMachine("");
+    void* block = nullptr;
+    ASSERT_EQ(cudaSuccess, cudaMalloc(&block, 12));
+    EmulatedCuda::launchKernel(1, 1, writeByteKernel, static_cast<unsigned char*>(block), 11ull);
+    EXPECT_EQ(cudaSuccess, cudaDeviceSynchronize());
+    EXPECT_DEATH(
+        {
+            EmulatedCuda::launchKernel(1, 1, writeByteKernel, static_cast<unsigned char*>(block), 12ull);
+            cudaDeviceSynchronize();
+        },
+        "heap-buffer-overflow");
+    cudaFree(block);
+}
+#endif
 
 TEST_F(EmulatedMachineTest, DeferredKernelsRunAtTheirDevicesNextWait) {
     configureMachine("devices=2,deferred=1");
@@ -270,7 +399,7 @@ TEST_F(EmulatedMachineTest, RefusedLaunchIsReportedAfterItAndRunsNothing) {
     EmulatedCuda::launchKernel(1, 1, recordSlotKernel, 0ull);
     EXPECT_EQ(cudaErrorLaunchFailure, cudaGetLastError());
     EXPECT_EQ(cudaSuccess, cudaDeviceSynchronize());
-    EXPECT_EQ(1u, slots.size());
+    EXPECT_EQ(1u, recorded().size());
 }
 
 TEST_F(EmulatedMachineTest, FailedKernelIsReportedByTheNextWaitUntilReset) {
@@ -286,7 +415,130 @@ TEST_F(EmulatedMachineTest, FailedKernelIsReportedByTheNextWaitUntilReset) {
     EXPECT_EQ(cudaErrorLaunchFailure, cudaDeviceSynchronize());
     cudaDeviceReset();
     EXPECT_EQ(cudaSuccess, cudaDeviceSynchronize());
-    EXPECT_TRUE(slots.empty());
+    EXPECT_TRUE(recorded().empty());
 }
+
+enum class Source { ownDevice, ownMappedHost, null, otherDevice, otherMappedHost, hostArray, released, pastTheEnd };
+
+struct ReachCase : NamedCase {
+    Source source;
+    // What the lines say when device 0 cannot reach the address; empty when it can.
+    const char* reason;
+    // What each of the kernel's two slots records when it runs.
+    unsigned int read;
+};
+
+// Blocks holding 41 on devices 0 and 1 and in the host, device 0 current.
+struct Blocks {
+    Blocks() {
+        cudaSetDevice(1);
+        otherDevice = deviceBlock();
+        cudaHostAlloc(reinterpret_cast<void**>(&otherMappedHost), sizeof(unsigned int), cudaHostAllocMapped);
+        *otherMappedHost = 41;
+        cudaSetDevice(0);
+        ownDevice = deviceBlock();
+        unsigned int* mapped = nullptr;
+        cudaHostAlloc(reinterpret_cast<void**>(&mapped), sizeof(unsigned int), cudaHostAllocMapped);
+        *mapped = 41;
+        cudaHostGetDevicePointer(reinterpret_cast<void**>(&ownMappedHost), mapped, 0);
+        released = deviceBlock();
+        cudaFree(released);
+    }
+    static unsigned int* deviceBlock() {
+        const unsigned int value = 41;
+        void* block = nullptr;
+        cudaMalloc(&block, sizeof value);
+        cudaMemcpy(block, &value, sizeof value, cudaMemcpyHostToDevice);
+        return static_cast<unsigned int*>(block);
+    }
+    const unsigned int* address(Source source) const {
+        switch (source) {
+        case Source::ownDevice:
+            return ownDevice;
+        case Source::ownMappedHost:
+            return ownMappedHost;
+        case Source::null:
+            return nullptr;
+        case Source::otherDevice:
+            return otherDevice;
+        case Source::otherMappedHost:
+            return otherMappedHost;
+        case Source::hostArray:
+            return hostArray.data();
+        case Source::released:
+            return released;
+        case Source::pastTheEnd:
+            return ownDevice + 1;
+        }
+        return nullptr;
+    }
+    unsigned int* otherDevice = nullptr;
+    unsigned int* otherMappedHost = nullptr;
+    unsigned int* ownDevice = nullptr;
+    unsigned int* ownMappedHost = nullptr;
+    unsigned int* released = nullptr;
+    std::vector<unsigned int> hostArray = std::vector<unsigned int>(1, 41);
+};
+
+class KernelReachTest : public EmulatedMachineTest, public ::testing::WithParamInterface<ReachCase> {};
+
+// Through a device variable (the line at its publishing and the launch's line
+// name it) and through a kernel argument.
+TEST_P(KernelReachTest, AKernelReachesOnlyLiveMemoryOfItsDevice) {
+    const ReachCase& c = GetParam();
+    const bool reachable = std::string(c.reason).empty();
+    for (const bool throughVariable : {true, false}) {
+        SCOPED_TRACE(throughVariable ? "through the variable" : "through the argument");
+        configureMachine("devices=2");
+        records.assign(8, {});
+        const Blocks blocks;
+        const unsigned int* const address = blocks.address(c.source);
+        const unsigned int* const published = throughVariable ? address : nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(cudaSuccess, cudaMemcpyToSymbol(&reachedBlock, &published, sizeof published));
+        const std::string publishLines = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        EmulatedCuda::launchKernel(1, 2, readThroughKernel, throughVariable ? nullptr : address);
+        EXPECT_EQ(cudaSuccess, cudaGetLastError());
+        const cudaError_t waited = cudaDeviceSynchronize();
+        const std::string launchLines = testing::internal::GetCapturedStderr();
+        if (reachable) {
+            EXPECT_EQ(cudaSuccess, waited);
+            EXPECT_EQ(std::vector<unsigned int>(2, c.read), recorded());
+            EXPECT_EQ("", publishLines + launchLines);
+            continue;
+        }
+        EXPECT_EQ(cudaErrorIllegalAddress, waited);
+        EXPECT_TRUE(recorded().empty());
+        const std::string holder = throughVariable ? "device variable reachedBlock" : "argument 1";
+        EXPECT_NE(std::string::npos, launchLines.find("emulated CUDA: kernel launched on device 0: " + holder + " holds "))
+            << launchLines;
+        EXPECT_NE(std::string::npos, launchLines.find(c.reason)) << launchLines;
+        if (throughVariable) {
+            EXPECT_NE(std::string::npos,
+                      publishLines.find("emulated CUDA: cudaMemcpyToSymbol: device variable reachedBlock of device 0 "
+                                        "set to "))
+                << publishLines;
+            EXPECT_NE(std::string::npos, publishLines.find(c.reason)) << publishLines;
+        } else {
+            EXPECT_EQ("", publishLines);
+        }
+    }
+}
+
+const char* const nowhere = "in no live allocation (host memory, released memory, or past the end of a block)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, KernelReachTest,
+    ::testing::Values(ReachCase{{"OwnDeviceMemory"}, Source::ownDevice, "", 42},
+                      ReachCase{{"OwnMappedHostMemory"}, Source::ownMappedHost, "", 42},
+                      ReachCase{{"Null"}, Source::null, "", 1},
+                      ReachCase{{"OtherDevicesMemory"}, Source::otherDevice, "memory of device 1", 0},
+                      ReachCase{{"OtherDevicesMappedHostMemory"}, Source::otherMappedHost,
+                                "page-locked host memory mapped into device 1", 0},
+                      ReachCase{{"OrdinaryHostArray"}, Source::hostArray, nowhere, 0},
+                      ReachCase{{"ReleasedBlock"}, Source::released, nowhere, 0},
+                      ReachCase{{"PastTheEndOfABlock"}, Source::pastTheEnd, nowhere, 0}),
+    CaseName());
 
 } // namespace
