@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/exception/errinfo_errno.hpp>
+
 #include "GeneralExceptions.h"
 
 namespace Gwas {
@@ -18,9 +20,9 @@ const std::size_t blockSize = 1 << 20;
 
 } // namespace
 
-InputStream::InputStream(const char* fileName)
+InputStream::InputStream(const char* fileName, const unsigned int& lineNo)
     : fd_(::open(fileName, O_RDONLY | O_CLOEXEC)), buffer_(blockSize), cur_(buffer_.data()), end_(buffer_.data()),
-      bufferPos_(0), atEnd_(false) {
+      bufferPos_(0), atEnd_(false), lineNo_(lineNo) {
     struct stat status;
     if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode))) {
         ::close(fd_);
@@ -60,7 +62,9 @@ bool InputStream::refill_(const char* keepFrom) {
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         // A read error is not the end of the file: the data would be cut short.
-        FileNotOpenedException e;
+        const int error = errno;
+        FileNotReadException e;
+        e << boost::errinfo_errno(error) << TagLineNo(lineNo_);
         BOOST_THROW_EXCEPTION(e);
     }
     cur_ = data + curOffset;

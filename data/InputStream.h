@@ -21,7 +21,9 @@ class InputStream {
 public:
     static const int endOfFile = -1;
 
-    explicit InputStream(const char* fileName);
+    // lineNo is the line that the reader over this stream has reached; a
+    // failed read names it.
+    InputStream(const char* fileName, const unsigned int& lineNo);
     ~InputStream();
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
@@ -129,6 +131,7 @@ private:
     const char* end_;
     std::uint64_t bufferPos_; // file offset of buffer_[0]
     bool atEnd_;
+    const unsigned int& lineNo_;
 };
 
 } // namespace Utility

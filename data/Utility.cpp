@@ -8,7 +8,7 @@
 namespace Gwas {
 namespace Utility {
 
-TextFile::TextFile(const char* fileName) : stream(fileName), lineNo(1), markPos_(0), markLineNo_(1) {
+TextFile::TextFile(const char* fileName) : stream(fileName, lineNo), lineNo(1), markPos_(0), markLineNo_(1) {
     if (!stream.isOpen()) {
         FileNotOpenedException e;
         e << TagFileName(fileName);
