@@ -76,6 +76,20 @@ bool InputStream::refill_(const char* keepFrom) {
     return true;
 }
 
+void InputStream::skipByteOrderMark() {
+    static const char mark[] = {'\xEF', '\xBB', '\xBF'};
+    const std::size_t length = sizeof mark;
+    // A file may come in pieces smaller than the mark, through a pipe.
+    while (static_cast<std::size_t>(end_ - cur_) < length &&
+           std::memcmp(cur_, mark, static_cast<std::size_t>(end_ - cur_)) == 0 && refill_(cur_)) {
+    }
+    if (static_cast<std::size_t>(end_ - cur_) >= length && std::memcmp(cur_, mark, length) == 0) {
+        cur_ += length;
+    }
+    // The end of a short file met here is met again by the first read.
+    atEnd_ = fd_ < 0;
+}
+
 bool InputStream::skipBlanks() {
     for (;;) {
         if (cur_ == end_ && !refill_(cur_)) {

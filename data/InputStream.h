@@ -50,6 +50,10 @@ public:
     // Puts back the character that the last successful get() returned.
     void unget() { --cur_; }
 
+    // Passes over a UTF-8 byte-order mark, which several editors write at the
+    // start of a text file; it belongs to no token. Call it before any read.
+    void skipByteOrderMark();
+
     // Skips white space other than a newline. Returns false, with the newline
     // left in the stream, when the line has no token left.
     bool skipBlanks();

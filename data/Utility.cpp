@@ -14,6 +14,8 @@ TextFile::TextFile(const char* fileName) : stream(fileName, lineNo), lineNo(1), 
         e << TagFileName(fileName);
         BOOST_THROW_EXCEPTION(e);
     }
+    stream.skipByteOrderMark();
+    markPos_ = stream.tell();
 }
 
 bool TextFile::skipSpaces() {

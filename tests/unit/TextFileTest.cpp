@@ -51,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"AllSixWhiteSpaces", "\t a\vb\fc\r \n", {{1, {"a", "b", "c"}}}},
         LinesCase{"BlankLinesAtStartAndEnd", "\n \n\tx\n\n \n", {{3, {"x"}}}},
         LinesCase{"AnyOtherByteBelongsToAToken", "\"q\" #Mk \xe9t\xe9\n", {{1, {"\"q\"", "#Mk", "\xe9t\xe9"}}}},
-        LinesCase{"EmptyFile", "", {}}, LinesCase{"OnlyWhiteSpace", " \n\t\r\n", {}}),
+        LinesCase{"EmptyFile", "", {}}, LinesCase{"OnlyWhiteSpace", " \n\t\r\n", {}},
+        // A UTF-8 byte-order mark is no part of the first token, and only at
+        // the very start of the file is it one.
+        LinesCase{"ByteOrderMarkIsSkipped", "\xef\xbb\xbf#Mk S1\n", {{1, {"#Mk", "S1"}}}},
+        LinesCase{"ByteOrderMarkBeforeBlankLines", "\xef\xbb\xbf\n\nx\n", {{3, {"x"}}}},
+        LinesCase{"OnlyAByteOrderMark", "\xef\xbb\xbf", {}},
+        LinesCase{"ByteOrderMarkElsewhereBelongsToAToken", "a \xef\xbb\xbf\n\xef\xbb\xbf\n",
+                  {{1, {"a", "\xef\xbb\xbf"}}, {2, {"\xef\xbb\xbf"}}}},
+        LinesCase{"PartOfAByteOrderMarkBelongsToAToken", "\xef\xbb x\n", {{1, {"\xef\xbb", "x"}}}}),
     CaseName());
 
 TEST(TextFileReadToken, StopsBeforeTheLineEnd) {
