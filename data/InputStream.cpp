@@ -22,7 +22,7 @@ const std::size_t blockSize = 1 << 20;
 
 InputStream::InputStream(const char* fileName, const unsigned int& lineNo)
     : fd_(::open(fileName, O_RDONLY | O_CLOEXEC)), buffer_(blockSize), cur_(buffer_.data()), end_(buffer_.data()),
-      bufferPos_(0), atEnd_(false), lineNo_(lineNo) {
+      bufferPos_(0), atEnd_(false), lineNo_(lineNo), rowEnd_(noRowEnd) {
     struct stat status;
     if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode))) {
         ::close(fd_);
@@ -123,6 +123,10 @@ bool InputStream::readTokenViewRefilling_(std::string_view& token) {
         if (!more) {
             break;
         }
+    }
+    if (isRowEnd_(start, cur_)) {
+        cur_ = start;
+        return false;
     }
     token = std::string_view(start, static_cast<std::size_t>(cur_ - start));
     // The white space that ends a token is consumed, except a newline.

@@ -20,6 +20,7 @@ inline bool isSpace(unsigned char c) {
 class InputStream {
 public:
     static const int endOfFile = -1;
+    static const int noRowEnd = -1;
 
     // lineNo is the line that the reader over this stream has reached; a
     // failed read names it.
@@ -54,6 +55,11 @@ public:
     // start of a text file; it belongs to no token. Call it before any read.
     void skipByteOrderMark();
 
+    // From now on, a token of the one character rowEnd (or none, for
+    // noRowEnd) ends the current line for the token readers as a newline
+    // would, and is left in the stream: it closes a row, it is no value.
+    void setRowEnd(int rowEnd) { rowEnd_ = rowEnd; }
+
     // Skips white space other than a newline. Returns false, with the newline
     // left in the stream, when the line has no token left.
     bool skipBlanks();
@@ -79,7 +85,8 @@ public:
         for (; n < count; ++n) {
             // Most genotype tokens are one character followed by a space, or a
             // tab in the files that filter writes.
-            if (end_ - p >= 2 && (p[1] == ' ' || p[1] == '\t') && !isSpace(static_cast<unsigned char>(p[0]))) {
+            if (end_ - p >= 2 && (p[1] == ' ' || p[1] == '\t') && !isSpace(static_cast<unsigned char>(p[0])) &&
+                static_cast<unsigned char>(p[0]) != rowEnd_) {
                 take(std::string_view(p, 1));
                 p += 2;
                 continue;
@@ -102,8 +109,8 @@ public:
                 p = cur_;
                 continue;
             }
-            if (p == start) {
-                cur_ = p;
+            if (p == start || isRowEnd_(start, p)) {
+                cur_ = start;
                 return n;
             }
             take(std::string_view(start, static_cast<std::size_t>(p - start)));
@@ -123,6 +130,10 @@ public:
     void seek(std::uint64_t pos);
 
 private:
+    bool isRowEnd_(const char* tokenBegin, const char* tokenEnd) const {
+        return tokenEnd - tokenBegin == 1 && static_cast<unsigned char>(*tokenBegin) == rowEnd_;
+    }
+
     bool readTokenViewRefilling_(std::string_view& token);
 
     // Reads more of the file, keeping the bytes from keepFrom on; returns false
@@ -136,6 +147,7 @@ private:
     std::uint64_t bufferPos_; // file offset of buffer_[0]
     bool atEnd_;
     const unsigned int& lineNo_;
+    int rowEnd_;
 };
 
 } // namespace Utility

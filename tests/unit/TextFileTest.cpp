@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,34 @@ TEST(TextFileReadToken, StopsBeforeTheLineEnd) {
     EXPECT_EQ(Gwas::Utility::readToken(file.stream), "third");
     EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
     EXPECT_EQ(Gwas::Utility::readToken(file.stream), "");
+    EXPECT_FALSE(file.skipSpaces());
+}
+
+TEST(TextFileRowEnd, ATokenOfTheRowEndCharacterEndsTheLineWhileItIsSet) {
+    TempFile temp("a ;b ; c\n\nd e ;\nf ;");
+    TextFile file(temp.path());
+    std::string token;
+    {
+        const Gwas::Utility::RowEndToken rowEnd(file.stream, ';');
+        EXPECT_EQ(Gwas::Utility::readToken(file.stream), "a");
+        EXPECT_EQ(Gwas::Utility::readToken(file.stream), ";b");
+        EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
+        // It stays in the stream, as a newline would.
+        EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
+        EXPECT_EQ(file.stream.peek(), ';');
+        file.skipRestOfLine();
+        ASSERT_TRUE(file.skipSpaces());
+        EXPECT_EQ(file.lineNo, 3u);
+        Tokens taken;
+        EXPECT_EQ(file.stream.takeTokens(5, [&taken](std::string_view t) { taken.emplace_back(t); }), 2u);
+        EXPECT_EQ(taken, (Tokens{"d", "e"}));
+        file.skipRestOfLine();
+        ASSERT_TRUE(file.skipSpaces());
+        EXPECT_EQ(Gwas::Utility::readToken(file.stream), "f");
+        // Last in the file.
+        EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
+    }
+    EXPECT_EQ(Gwas::Utility::readToken(file.stream), ";");
     EXPECT_FALSE(file.skipSpaces());
 }
 
