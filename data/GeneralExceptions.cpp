@@ -1,5 +1,8 @@
 #include "GeneralExceptions.h"
 
+#include <cstring>
+
+#include <boost/exception/errinfo_errno.hpp>
 #include <boost/format.hpp>
 
 namespace Gwas {
@@ -129,6 +132,12 @@ std::string OutputFileConflictException::message_() const {
 std::string FileNotRegularException::message_() const {
     return (boost::format("The %1% file '%2%' is not a regular file; it is read twice, so give a file on disk.") %
             required<TagFileType>() % required<TagFileName>())
+        .str();
+}
+
+std::string FileNotReadException::message_() const {
+    return (boost::format("%sReading the file failed: %s.") % fileErrorPrefix() %
+            std::strerror(required<boost::errinfo_errno>()))
         .str();
 }
 

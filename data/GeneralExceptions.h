@@ -31,5 +31,8 @@ GWAS_EXCEPTION_CLASS(FileNotRenamedException, Exception);
 GWAS_EXCEPTION_CLASS(OutputFileConflictException, Exception);
 // An input file that must be read twice but cannot go back, such as a pipe.
 GWAS_EXCEPTION_CLASS(FileNotRegularException, Exception);
+// An input file whose reading failed after it was opened (an I/O error): the
+// data read so far would be taken for the whole file.
+GWAS_EXCEPTION_CLASS(FileNotReadException, Exception);
 
 } // namespace Gwas

@@ -49,6 +49,12 @@ void readRowCodes(Gwas::NonAlleleFormGenotypeText& text, TextFile& file, std::ui
     }
 }
 
+// Inside a body every row closes with a token that is no genotype, so a row
+// that ends early fails as it does in a native file.
+int rowEnd(const char* endMarker) {
+    return endMarker ? DataInternal::bodyLineEnd[0] : Gwas::Utility::InputStream::noRowEnd;
+}
+
 // Moves to the next row and drops its name: a row's index is its position.
 void skipRowName(TextFile& file) {
     std::string_view name;
@@ -126,7 +132,7 @@ Genotype* GenotypeFactory::readSnpRows_(Text& text, TextFile& file, const char* 
     const boost::shared_ptr<const NameIdxMap> snps = DataInternal::peekNameIdxMap(file, "SNP", endMarker, 0);
     const SnpLocations locations = locationsFactory_->create(*snps);
     const boost::shared_array<unsigned char> matrix =
-        readRows_<DataInternal::SnpRowCells>(text, file, *snps, *subjects);
+        readRows_<DataInternal::SnpRowCells>(text, file, *snps, *subjects, endMarker);
     return new Genotype(snps, subjects, locations, matrix);
 }
 
@@ -138,7 +144,7 @@ Genotype* GenotypeFactory::readSubjectRows_(Text& text, TextFile& file, const ch
     const boost::shared_ptr<const NameIdxMap> subjects = DataInternal::peekNameIdxMap(file, "subject", endMarker, 0);
     checkSubjects_(DataInternal::nameSet(*subjects));
     const boost::shared_array<unsigned char> matrix =
-        readRows_<DataInternal::SubjectRowCells>(text, file, *snps, *subjects);
+        readRows_<DataInternal::SubjectRowCells>(text, file, *snps, *subjects, endMarker);
     return new Genotype(snps, subjects, locations, matrix);
 }
 
@@ -146,7 +152,7 @@ Genotype* GenotypeFactory::readSubjectRows_(Text& text, TextFile& file, const ch
 // a direct one that the compiler can inline, and the layout as a type.
 template <class Cells, class Text>
 boost::shared_array<unsigned char> GenotypeFactory::readRows_(Text& text, TextFile& file, const NameIdxMap& snps,
-                                                              const NameIdxMap& subjects) {
+                                                              const NameIdxMap& subjects, const char* endMarker) {
     const bool snpRows = Cells::snpRows;
     const std::uint64_t numSnps = snps.size();
     const std::uint64_t numSubjects = subjects.size();
@@ -154,6 +160,7 @@ boost::shared_array<unsigned char> GenotypeFactory::readRows_(Text& text, TextFi
     Cells cells(matrix.get(), numSnps, numSubjects);
     const std::uint64_t numRows = snpRows ? numSnps : numSubjects;
     const std::uint64_t numColumns = snpRows ? numSubjects : numSnps;
+    const Utility::RowEndToken closesRows(file.stream, rowEnd(endMarker));
     progress_->restart(static_cast<double>(numRows));
     for (std::uint64_t r = 0; r < numRows; ++r) {
         skipRowName(file);

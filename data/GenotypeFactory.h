@@ -46,7 +46,7 @@ private:
     // The zeroed matrix with the genotype of every row and column stored.
     template <class Cells, class Text>
     boost::shared_array<unsigned char> readRows_(Text& text, Utility::TextFile& file, const NameIdxMap& snps,
-                                                 const NameIdxMap& subjects);
+                                                 const NameIdxMap& subjects, const char* endMarker);
     void checkSubjects_(const std::set<std::string>& names);
 
     boost::shared_ptr<SnpLocationsFactory> locationsFactory_;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/exception/errinfo_errno.hpp>
+
 #include "GeneralExceptions.h"
 
 namespace Gwas {
@@ -18,9 +20,9 @@ const std::size_t blockSize = 1 << 20;
 
 } // namespace
 
-InputStream::InputStream(const char* fileName)
+InputStream::InputStream(const char* fileName, const unsigned int& lineNo)
     : fd_(::open(fileName, O_RDONLY | O_CLOEXEC)), buffer_(blockSize), cur_(buffer_.data()), end_(buffer_.data()),
-      bufferPos_(0), atEnd_(false) {
+      bufferPos_(0), atEnd_(false), lineNo_(lineNo), rowEnd_(noRowEnd) {
     struct stat status;
     if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode))) {
         ::close(fd_);
@@ -60,7 +62,9 @@ bool InputStream::refill_(const char* keepFrom) {
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         // A read error is not the end of the file: the data would be cut short.
-        FileNotOpenedException e;
+        const int error = errno;
+        FileNotReadException e;
+        e << boost::errinfo_errno(error) << TagLineNo(lineNo_);
         BOOST_THROW_EXCEPTION(e);
     }
     cur_ = data + curOffset;
@@ -70,6 +74,20 @@ bool InputStream::refill_(const char* keepFrom) {
         return false;
     }
     return true;
+}
+
+void InputStream::skipByteOrderMark() {
+    static const char mark[] = {'\xEF', '\xBB', '\xBF'};
+    const std::size_t length = sizeof mark;
+    // A file may come in pieces smaller than the mark, through a pipe.
+    while (static_cast<std::size_t>(end_ - cur_) < length &&
+           std::memcmp(cur_, mark, static_cast<std::size_t>(end_ - cur_)) == 0 && refill_(cur_)) {
+    }
+    if (static_cast<std::size_t>(end_ - cur_) >= length && std::memcmp(cur_, mark, length) == 0) {
+        cur_ += length;
+    }
+    // The end of a short file met here is met again by the first read.
+    atEnd_ = fd_ < 0;
 }
 
 bool InputStream::skipBlanks() {
@@ -105,6 +123,10 @@ bool InputStream::readTokenViewRefilling_(std::string_view& token) {
         if (!more) {
             break;
         }
+    }
+    if (isRowEnd_(start, cur_)) {
+        cur_ = start;
+        return false;
     }
     token = std::string_view(start, static_cast<std::size_t>(cur_ - start));
     // The white space that ends a token is consumed, except a newline.

@@ -20,8 +20,11 @@ inline bool isSpace(unsigned char c) {
 class InputStream {
 public:
     static const int endOfFile = -1;
+    static const int noRowEnd = -1;
 
-    explicit InputStream(const char* fileName);
+    // lineNo is the line that the reader over this stream has reached; a
+    // failed read names it.
+    InputStream(const char* fileName, const unsigned int& lineNo);
     ~InputStream();
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
@@ -48,6 +51,15 @@ public:
     // Puts back the character that the last successful get() returned.
     void unget() { --cur_; }
 
+    // Passes over a UTF-8 byte-order mark, which several editors write at the
+    // start of a text file; it belongs to no token. Call it before any read.
+    void skipByteOrderMark();
+
+    // From now on, a token of the one character rowEnd (or none, for
+    // noRowEnd) ends the current line for the token readers as a newline
+    // would, and is left in the stream: it closes a row, it is no value.
+    void setRowEnd(int rowEnd) { rowEnd_ = rowEnd; }
+
     // Skips white space other than a newline. Returns false, with the newline
     // left in the stream, when the line has no token left.
     bool skipBlanks();
@@ -73,7 +85,8 @@ public:
         for (; n < count; ++n) {
             // Most genotype tokens are one character followed by a space, or a
             // tab in the files that filter writes.
-            if (end_ - p >= 2 && (p[1] == ' ' || p[1] == '\t') && !isSpace(static_cast<unsigned char>(p[0]))) {
+            if (end_ - p >= 2 && (p[1] == ' ' || p[1] == '\t') && !isSpace(static_cast<unsigned char>(p[0])) &&
+                static_cast<unsigned char>(p[0]) != rowEnd_) {
                 take(std::string_view(p, 1));
                 p += 2;
                 continue;
@@ -96,8 +109,8 @@ public:
                 p = cur_;
                 continue;
             }
-            if (p == start) {
-                cur_ = p;
+            if (p == start || isRowEnd_(start, p)) {
+                cur_ = start;
                 return n;
             }
             take(std::string_view(start, static_cast<std::size_t>(p - start)));
@@ -117,6 +130,10 @@ public:
     void seek(std::uint64_t pos);
 
 private:
+    bool isRowEnd_(const char* tokenBegin, const char* tokenEnd) const {
+        return tokenEnd - tokenBegin == 1 && static_cast<unsigned char>(*tokenBegin) == rowEnd_;
+    }
+
     bool readTokenViewRefilling_(std::string_view& token);
 
     // Reads more of the file, keeping the bytes from keepFrom on; returns false
@@ -129,6 +146,8 @@ private:
     const char* end_;
     std::uint64_t bufferPos_; // file offset of buffer_[0]
     bool atEnd_;
+    const unsigned int& lineNo_;
+    int rowEnd_;
 };
 
 } // namespace Utility

@@ -19,12 +19,12 @@ namespace DataInternal {
 
 boost::shared_ptr<Gwas::NameIdxMap> buildNameIdxMap(const std::vector<std::string>& names, const char* itemType);
 
-// The token that closes the header line of a body inside a Muldavre-like
-// data file; it is no name.
-const char* const bodyHeaderEnd = ";";
+// The token that closes the header line and every row of a body inside a
+// Muldavre-like data file; it is neither a name nor a value.
+const char bodyLineEnd[] = ";";
 
 // The names after the corner token of a header line. The header of a body
-// must end in bodyHeaderEnd: a header without it would lose its last name.
+// must end in bodyLineEnd: a header without it would lose its last name.
 boost::shared_ptr<Gwas::NameIdxMap> readNameIdxMap(Gwas::Utility::TextFile& file, const char* itemType,
                                                    bool bodyHeader);
 

@@ -8,12 +8,14 @@
 namespace Gwas {
 namespace Utility {
 
-TextFile::TextFile(const char* fileName) : stream(fileName), lineNo(1), markPos_(0), markLineNo_(1) {
+TextFile::TextFile(const char* fileName) : stream(fileName, lineNo), lineNo(1), markPos_(0), markLineNo_(1) {
     if (!stream.isOpen()) {
         FileNotOpenedException e;
         e << TagFileName(fileName);
         BOOST_THROW_EXCEPTION(e);
     }
+    stream.skipByteOrderMark();
+    markPos_ = stream.tell();
 }
 
 bool TextFile::skipSpaces() {

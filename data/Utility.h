@@ -37,6 +37,19 @@ private:
     unsigned int markLineNo_;
 };
 
+// While it lives, a token of the one character rowEnd closes the current row
+// of the stream (InputStream::setRowEnd); noRowEnd leaves the rows as they are.
+class RowEndToken {
+public:
+    RowEndToken(InputStream& stream, int rowEnd) : stream_(stream) { stream_.setRowEnd(rowEnd); }
+    ~RowEndToken() { stream_.setRowEnd(InputStream::noRowEnd); }
+    RowEndToken(const RowEndToken&) = delete;
+    RowEndToken& operator=(const RowEndToken&) = delete;
+
+private:
+    InputStream& stream_;
+};
+
 // The next token of the current line; false when the line has none left. A
 // newline is never consumed here.
 bool readToken(InputStream& in, std::string& token);

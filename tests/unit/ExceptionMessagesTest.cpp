@@ -1,9 +1,11 @@
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include <boost/exception/errinfo_errno.hpp>
 #include <gtest/gtest.h>
 
 #include "NamedCase.h"
@@ -130,6 +132,9 @@ const std::vector<MessageCase> messageCases = {
      "name."},
     {"FileNotRegularHasNoPrefix", [] { return whatOf(FileNotRegularException(), gTxt, genotypeType, line12); },
      "The genotype file 'g.txt' is not a regular file; it is read twice, so give a file on disk."},
+    {"FileNotReadGivesTheSystemReason",
+     [] { return whatOf(FileNotReadException(), boost::errinfo_errno(EIO), gTxt, genotypeType, line12); },
+     linePrefix + "Reading the file failed: Input/output error."},
 
     // Genotype files and the genotype location.
     {"UnknownFirstCol", [] { return whatOf(UnknownFirstColException(), gTxt, genotypeType, TagLineNo(1)); },

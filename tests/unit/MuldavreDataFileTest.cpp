@@ -161,6 +161,13 @@ TEST(MuldavreDataFile, ReportsEachFaultAtItsLine) {
          "floating point number. Missing values should be denoted by ., ?, - or N/A."},
         {"_TraitNumber 1\n*TraitBegin*\nc ID y ;\n1 S1\n", 4,
          "Unable to read the phenotype value of subject 'S1', phenotype 'y', unexpected end-of-line is met."},
+        // The ";" that closes a row is no value: a row one value short ends
+        // early at it.
+        {"_TraitNumber 2\n*TraitBegin*\nID y z ;\nS1 1 ;\n", 4,
+         "Unable to read the phenotype value of subject 'S1', phenotype 'z', unexpected end-of-line is met."},
+        {"_TraitNumber 1\n*TraitBegin*\nc d ID y ;\n1 ; S1 2 ;\n", 4,
+         "Unable to read the phenotype value of subject 'S1', phenotype 'd', unexpected end-of-line is met."},
+        {"_TraitNumber 1\n*TraitBegin*\nc ID y ;\n1 ;\n", 4, "No subject name is read."},
         {traitBody + "\n*TraitBegin*\nID y ;\nS1 1 ;\n", 8, "More than one trait body is detected."},
         {markerBody + "*MarkerBegin*\n#Ind rs1 ;\nS1 0 ;\n", 6, "More than one marker body is detected."},
         {"*MarkerBegin*\n\n#ind rs1 ;\nS1 0 ;\n", 3, "The first column must be #Mk, #Ind, #Mk-Allele or #Ind-Allele."},
@@ -176,6 +183,14 @@ TEST(MuldavreDataFile, ReportsEachFaultAtItsLine) {
         {"*MarkerBegin*\n#Mk S1 S2 ;\n*MarkerEnd*\n", 2, "No SNP is read."},
         {"*MarkerBegin*\n#Mk S1 S2 ;\nrs1 0 1 ;\n\nrs2 0\n*MarkerEnd*\n", 5,
          "Unable to read the genotype of SNP 'rs2' of subject 'S2', unexpected end-of-line is met."},
+        {"*MarkerBegin*\n#Mk S1 S2 S3 ;\nrs1 0 1 2 ;\nrs2 2 1 ;\n*MarkerEnd*\n", 4,
+         "Unable to read the genotype of SNP 'rs2' of subject 'S3', unexpected end-of-line is met."},
+        {"*MarkerBegin*\n#Mk-Allele S1 S2 ;\nrs1 AA A ;\n*MarkerEnd*\n", 3,
+         "Unable to read the genotype of SNP 'rs1' of subject 'S2', unexpected end-of-line is met."},
+        {"*MarkerBegin*\n#Ind rs1 rs2 ;\nS1 0 ; 1\n*MarkerEnd*\n", 3,
+         "Unable to read the genotype of SNP 'rs2' of subject 'S1', unexpected end-of-line is met."},
+        {"*MarkerBegin*\n#Ind-Allele rs1 rs2 ;\nS1 A C ; G\n*MarkerEnd*\n", 3,
+         "Unable to read the genotype of SNP 'rs2' of subject 'S1', unexpected end-of-line is met."},
         {"*MarkerBegin*\n#Ind-Allele rs1 ;\nS1 AA ;\nS2 AC ;\nS3 GT ;\n", 5,
          "The allele 'G' of SNP 'rs1' of subject 'S3' is unexpected. According to the genotypes that have been read "
          "for this SNP, the expected alleles for are A and C. Note that missing alleles should be denoted by 0."},

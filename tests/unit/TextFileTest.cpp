@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"AllSixWhiteSpaces", "\t a\vb\fc\r \n", {{1, {"a", "b", "c"}}}},
         LinesCase{"BlankLinesAtStartAndEnd", "\n \n\tx\n\n \n", {{3, {"x"}}}},
         LinesCase{"AnyOtherByteBelongsToAToken", "\"q\" #Mk \xe9t\xe9\n", {{1, {"\"q\"", "#Mk", "\xe9t\xe9"}}}},
-        LinesCase{"EmptyFile", "", {}}, LinesCase{"OnlyWhiteSpace", " \n\t\r\n", {}}),
+        LinesCase{"EmptyFile", "", {}}, LinesCase{"OnlyWhiteSpace", " \n\t\r\n", {}},
+        // A UTF-8 byte-order mark is no part of the first token, and only at
+        // the very start of the file is it one.
+        LinesCase{"ByteOrderMarkIsSkipped", "\xef\xbb\xbf#Mk S1\n", {{1, {"#Mk", "S1"}}}},
+        LinesCase{"ByteOrderMarkBeforeBlankLines", "\xef\xbb\xbf\n\nx\n", {{3, {"x"}}}},
+        LinesCase{"OnlyAByteOrderMark", "\xef\xbb\xbf", {}},
+        LinesCase{"ByteOrderMarkElsewhereBelongsToAToken", "a \xef\xbb\xbf\n\xef\xbb\xbf\n",
+                  {{1, {"a", "\xef\xbb\xbf"}}, {2, {"\xef\xbb\xbf"}}}},
+        LinesCase{"PartOfAByteOrderMarkBelongsToAToken", "\xef\xbb x\n", {{1, {"\xef\xbb", "x"}}}}),
     CaseName());
 
 TEST(TextFileReadToken, StopsBeforeTheLineEnd) {
@@ -73,6 +82,34 @@ TEST(TextFileReadToken, StopsBeforeTheLineEnd) {
     EXPECT_EQ(Gwas::Utility::readToken(file.stream), "third");
     EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
     EXPECT_EQ(Gwas::Utility::readToken(file.stream), "");
+    EXPECT_FALSE(file.skipSpaces());
+}
+
+TEST(TextFileRowEnd, ATokenOfTheRowEndCharacterEndsTheLineWhileItIsSet) {
+    TempFile temp("a ;b ; c\n\nd e ;\nf ;");
+    TextFile file(temp.path());
+    std::string token;
+    {
+        const Gwas::Utility::RowEndToken rowEnd(file.stream, ';');
+        EXPECT_EQ(Gwas::Utility::readToken(file.stream), "a");
+        EXPECT_EQ(Gwas::Utility::readToken(file.stream), ";b");
+        EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
+        // It stays in the stream, as a newline would.
+        EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
+        EXPECT_EQ(file.stream.peek(), ';');
+        file.skipRestOfLine();
+        ASSERT_TRUE(file.skipSpaces());
+        EXPECT_EQ(file.lineNo, 3u);
+        Tokens taken;
+        EXPECT_EQ(file.stream.takeTokens(5, [&taken](std::string_view t) { taken.emplace_back(t); }), 2u);
+        EXPECT_EQ(taken, (Tokens{"d", "e"}));
+        file.skipRestOfLine();
+        ASSERT_TRUE(file.skipSpaces());
+        EXPECT_EQ(Gwas::Utility::readToken(file.stream), "f");
+        // Last in the file.
+        EXPECT_FALSE(Gwas::Utility::readToken(file.stream, token));
+    }
+    EXPECT_EQ(Gwas::Utility::readToken(file.stream), ";");
     EXPECT_FALSE(file.skipSpaces());
 }
 
