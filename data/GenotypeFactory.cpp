@@ -52,7 +52,7 @@ void readRowCodes(Gwas::NonAlleleFormGenotypeText& text, TextFile& file, std::ui
 // Inside a body every row closes with a token that is no genotype, so a row
 // that ends early fails as it does in a native file.
 int rowEnd(const char* endMarker) {
-    return endMarker ? DataInternal::bodyLineEnd[0] : Gwas::Utility::InputStream::noRowEnd;
+    return endMarker ? Gwas::bodyLineEnd[0] : Gwas::Utility::InputStream::noRowEnd;
 }
 
 // Moves to the next row and drops its name: a row's index is its position.

@@ -7,4 +7,8 @@ namespace Gwas {
 inline constexpr const char* traitBodyEnd = "*TraitEnd*";
 inline constexpr const char* markerBodyEnd = "*MarkerEnd*";
 
+// The token that closes the header line and every row of a body; it is
+// neither a name nor a value.
+inline constexpr char bodyLineEnd[] = ";";
+
 } // namespace Gwas

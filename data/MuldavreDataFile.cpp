@@ -145,7 +145,7 @@ std::vector<boost::shared_ptr<Phenotype>> PhenotypeFactory::createByMuldavre(Tex
         e << TagMinNumCols(numTraits + 2) << TagLineNo(file.lineNo);
         BOOST_THROW_EXCEPTION(e);
     }
-    if (names.back() != DataInternal::bodyLineEnd) {
+    if (names.back() != Gwas::bodyLineEnd) {
         HeaderNotEndedException e;
         e << TagLineNo(file.lineNo);
         BOOST_THROW_EXCEPTION(e);
@@ -158,7 +158,7 @@ std::vector<boost::shared_ptr<Phenotype>> PhenotypeFactory::createByMuldavre(Tex
     const boost::shared_ptr<const NameIdxMap> subjects =
         DataInternal::peekNameIdxMap(file, "subject name", Gwas::traitBodyEnd, numCovariates);
     // A row closes with ";", which is no value: a row one value short ends there.
-    const Utility::RowEndToken rowEnd(file.stream, DataInternal::bodyLineEnd[0]);
+    const Utility::RowEndToken rowEnd(file.stream, Gwas::bodyLineEnd[0]);
     return create_(file, names, subjects, numCovariates);
 }
 

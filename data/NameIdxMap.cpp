@@ -35,7 +35,7 @@ boost::shared_ptr<NameIdxMap> readNameIdxMap(Gwas::Utility::TextFile& file, cons
             names.push_back(token);
         }
         if (bodyHeader && !names.empty()) {
-            if (names.back() != bodyLineEnd) {
+            if (names.back() != Gwas::bodyLineEnd) {
                 Gwas::HeaderNotEndedException e;
                 BOOST_THROW_EXCEPTION(e);
             }

@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "MuldavreBodyEnds.h"
 #include "NameIdxMap.h"
 
 namespace Gwas {
@@ -18,10 +19,6 @@ class TextFile;
 namespace DataInternal {
 
 boost::shared_ptr<Gwas::NameIdxMap> buildNameIdxMap(const std::vector<std::string>& names, const char* itemType);
-
-// The token that closes the header line and every row of a body inside a
-// Muldavre-like data file; it is neither a name nor a value.
-const char bodyLineEnd[] = ";";
 
 // The names after the corner token of a header line. The header of a body
 // must end in bodyLineEnd: a header without it would lose its last name.

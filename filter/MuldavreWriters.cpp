@@ -89,35 +89,48 @@ void writeMarkerCodes(std::ostream& out, const MarkerCodes& codes) {
     out << "_MarkerCode\tP1=" << codes.get<0>() << "\tF1=" << codes.get<1>() << "\tP2=" << codes.get<2>() << '\n';
 }
 
-[[noreturn]] void throwNameEndsBody(const std::string& itemType, const std::string& name, const char* bodyName,
+// What a name ends when read back from a body row: the body itself (its end
+// marker, as a row's first token) or the row (its closing ";", anywhere in it).
+[[noreturn]] void throwNameEndsBody(const std::string& itemType, const std::string& name, const std::string& ended,
                                      const FileRole& file) {
     NameEndsBodyException e;
-    e << TagItemType(itemType) << TagItem(name) << TagBodyName(bodyName) << TagFileType(file.type)
+    e << TagItemType(itemType) << TagItem(name) << TagBodyName(ended) << TagFileType(file.type)
       << TagFileName(file.name);
     BOOST_THROW_EXCEPTION(e);
 }
 
-void refuseSubjectName(const Genotype& genotype, const char* endMarker, const char* bodyName, const FileRole& file) {
+void refuseSubjectName(const Genotype& genotype, const char* name, const std::string& ended, const FileRole& file) {
     for (unsigned int subject = 0; subject < genotype.numSubjects(); ++subject) {
-        if (genotype.subjectName(subject) == endMarker) {
-            throwNameEndsBody("subject", endMarker, bodyName, file);
+        if (genotype.subjectName(subject) == name) {
+            throwNameEndsBody("subject", name, ended, file);
         }
     }
 }
 
-void refuseKeptSnpName(const Genotype& genotype, const char* endMarker, const char* bodyName, const FileRole& file) {
+void refuseKeptSnpName(const Genotype& genotype, const char* name, const std::string& ended, const FileRole& file) {
     for (const unsigned int snp : keptSnps()) {
-        if (genotype.snpName(snp) == endMarker) {
-            throwNameEndsBody("SNP", endMarker, bodyName, file);
+        if (genotype.snpName(snp) == name) {
+            throwNameEndsBody("SNP", name, ended, file);
         }
     }
+}
+
+// Refuses a row name of a body that would end the body (at a row's start) or
+// its row (anywhere).
+void refuseRowNames(const Genotype& genotype, bool snpRows, bool atRowStart, const char* endMarker,
+                    const std::string& body, const FileRole& file) {
+    const auto refuse = snpRows ? refuseKeptSnpName : refuseSubjectName;
+    if (atRowStart) {
+        refuse(genotype, endMarker, body + " body", file);
+    }
+    refuse(genotype, bodyLineEnd, "row of the " + body + " body", file);
 }
 
 } // namespace
 
 std::string NameEndsBodyException::message_() const {
     return (boost::format("The %1% name '%2%' cannot be written to the %3% file '%4%': read back, it would end the "
-                          "%5% body there. Please rename the %1%.") %
+                          "%5% there. Please rename the %1%.") %
             required<TagItemType>() % required<TagItem>() % required<TagFileType>() % required<TagFileName>() %
             required<TagBodyName>())
         .str();
@@ -126,15 +139,11 @@ std::string NameEndsBodyException::message_() const {
 void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMarkerBody) {
     const Genotype& genotype = *data.genotype;
     // Without covariates, a trait row begins with the subject's name.
-    if (!data.phenotypes.empty() && data.numCovariates == 0) {
-        refuseSubjectName(genotype, traitBodyEnd, "trait", file);
+    if (!data.phenotypes.empty()) {
+        refuseRowNames(genotype, false, data.numCovariates == 0, traitBodyEnd, "trait", file);
     }
     if (withMarkerBody) {
-        if (hasSubjectRows(*data.genotypeText)) {
-            refuseSubjectName(genotype, markerBodyEnd, "marker", file);
-        } else {
-            refuseKeptSnpName(genotype, markerBodyEnd, "marker", file);
-        }
+        refuseRowNames(genotype, !hasSubjectRows(*data.genotypeText), true, markerBodyEnd, "marker", file);
     }
 }
 
