@@ -9,7 +9,7 @@
 #include "analysis/scores/Score.h"
 #include "data/Data.h"
 #include "data/OutputFiles.h"
-#include "gpu/CudaDevConf.h"
+#include "analysis/gpu/CudaDevConf.h"
 
 namespace Gwas {
 namespace Vorq {

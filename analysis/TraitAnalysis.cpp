@@ -16,7 +16,7 @@
 #include "analysis/combinations/SnpCombination.h"
 #include "analysis/core/ShuffleMap.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
-#include "gpu/CudaRuntime.h"
+#include "analysis/gpu/CudaRuntime.h"
 
 namespace Gwas {
 namespace Vorq {

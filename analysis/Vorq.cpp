@@ -18,7 +18,7 @@
 #include "data/GeneralExceptions.h"
 #include "data/GuardedMain.h"
 #include "data/ReadInputData.h"
-#include "gpu/CudaRuntime.h"
+#include "analysis/gpu/CudaRuntime.h"
 
 using namespace Gwas::Vorq;
 

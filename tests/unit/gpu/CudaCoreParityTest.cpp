@@ -13,8 +13,8 @@
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/core/HostRandom.h"
 #include "analysis/cpu/RegularVorqCoreCpu.h"
-#include "gpu/RegularVorqCoreCudaNode.h"
-#include "gpu/emulated/EmulatedMachine.h"
+#include "analysis/gpu/RegularVorqCoreCudaNode.h"
+#include "analysis/gpu/emulated/EmulatedMachine.h"
 
 using Gwas::Vorq::CudaDevConf;
 using Gwas::Vorq::CvcMap;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/CudaDevConf.h"
+#include "analysis/gpu/CudaDevConf.h"
 
 // The selection of one emulated GPU with the given geometry.
 inline Gwas::Vorq::CudaDevConf devConf(int devIdx, unsigned int numBlocks, unsigned int numThreads) {

@@ -13,10 +13,10 @@
 #include "analysis/combinations/CombinationGenerator.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/core/HostRandom.h"
-#include "gpu/CudaExceptions.h"
-#include "gpu/RegularVorqCoreCudaNode.h"
-#include "gpu/RegularVorqCudaDeviceTesting.h"
-#include "gpu/emulated/EmulatedMachine.h"
+#include "analysis/gpu/CudaExceptions.h"
+#include "analysis/gpu/RegularVorqCoreCudaNode.h"
+#include "analysis/gpu/RegularVorqCudaDeviceTesting.h"
+#include "analysis/gpu/emulated/EmulatedMachine.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../NamedCase.h"
-#include "gpu/CudaDeviceCore.h"
-#include "gpu/emulated/EmulatedKernelLaunch.h"
-#include "gpu/emulated/EmulatedMachine.h"
+#include "analysis/gpu/CudaDeviceCore.h"
+#include "analysis/gpu/emulated/EmulatedKernelLaunch.h"
+#include "analysis/gpu/emulated/EmulatedMachine.h"
 
 namespace Gwas {
 namespace Vorq {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "KernelRig.h"
-#include "gpu/emulated/EmulatedMachine.h"
+#include "analysis/gpu/emulated/EmulatedMachine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../ScanTestData.h"
-#include "gpu/CudaDeviceCore.h"
+#include "analysis/gpu/CudaDeviceCore.h"
 
 // One emulated GPU (the current one at construction) set up by hand for the
 // kernels, as a training or a testing device: every device variable that the

@@ -19,8 +19,8 @@
 #include "analysis/cpu/CandidateTester.h"
 #include "analysis/cpu/CombinationTrainer.h"
 #include "analysis/cpu/SubjectOrderedGenotype.h"
-#include "gpu/emulated/EmulatedKernelLaunch.h"
-#include "gpu/emulated/EmulatedMachine.h"
+#include "analysis/gpu/emulated/EmulatedKernelLaunch.h"
+#include "analysis/gpu/emulated/EmulatedMachine.h"
 
 namespace Gwas {
 namespace Vorq {

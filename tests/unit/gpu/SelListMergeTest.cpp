@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gpu/SelListMerge.h"
+#include "analysis/gpu/SelListMerge.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "../ScanTestData.h"
 #include "CudaDevConfs.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
-#include "gpu/CudaExceptions.h"
-#include "gpu/RegularVorqCoreCudaNode.h"
-#include "gpu/RegularVorqCudaDeviceTesting.h"
-#include "gpu/TestingMemoryCheck.h"
-#include "gpu/emulated/EmulatedMachine.h"
+#include "analysis/gpu/CudaExceptions.h"
+#include "analysis/gpu/RegularVorqCoreCudaNode.h"
+#include "analysis/gpu/RegularVorqCudaDeviceTesting.h"
+#include "analysis/gpu/TestingMemoryCheck.h"
+#include "analysis/gpu/emulated/EmulatedMachine.h"
 
 namespace {
 

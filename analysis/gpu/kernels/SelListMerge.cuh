@@ -1,5 +1,5 @@
 // Part of the device unit (CudaDeviceCore.cu): the definitions of
-// gpu/SelListMerge.h, for device and host. The host build checks the callers'
+// analysis/gpu/SelListMerge.h, for device and host. The host build checks the callers'
 // preconditions; the device build cannot stop the program and does not.
 #include <cassert>
 

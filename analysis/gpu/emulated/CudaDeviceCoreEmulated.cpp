@@ -1,2 +1,2 @@
 // The device unit compiled by g++ as C++ for the emulated machine.
-#include "gpu/CudaDeviceCore.cu"
+#include "analysis/gpu/CudaDeviceCore.cu"

@@ -25,7 +25,7 @@ inline void registerDeviceVariable(const void*, std::size_t, const char*, bool) 
 
 #else
 
-#include "gpu/emulated/EmulatedKernelLaunch.h"
+#include "analysis/gpu/emulated/EmulatedKernelLaunch.h"
 
 #ifndef __launch_bounds__
 #define __launch_bounds__(...)

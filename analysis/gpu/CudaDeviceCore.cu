@@ -5,7 +5,7 @@
 // With VORQ_HOST_SEEDED_PERMUTATION defined, the permutation test runs on a
 // generator per thread slot seeded by the host (nextRandNums) instead of the
 // device random library (randStates and its set-up kernel).
-#include "gpu/CudaDeviceCore.h"
+#include "analysis/gpu/CudaDeviceCore.h"
 
 #include <cuda_runtime.h>
 #include <type_traits>
@@ -13,8 +13,8 @@
 #include <curand_kernel.h>
 #endif
 
-#include "gpu/KernelLaunch.h"
-#include "gpu/SelListMerge.h"
+#include "analysis/gpu/KernelLaunch.h"
+#include "analysis/gpu/SelListMerge.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -129,16 +129,16 @@ cudaError_t publish(Variable variable, const void* value, std::size_t bytes) {
 } // namespace Gwas
 
 // The kernels and their device functions read the variables above.
-#include "gpu/kernels/SelListMerge.cuh"
-#include "gpu/kernels/CombinationStaging.cuh"
-#include "gpu/kernels/CellSums.cuh"
-#include "gpu/kernels/TrainKernel.cuh"
-#include "gpu/kernels/TestAccuracyKernel.cuh"
-#include "gpu/kernels/Shuffles.cuh"
+#include "analysis/gpu/kernels/SelListMerge.cuh"
+#include "analysis/gpu/kernels/CombinationStaging.cuh"
+#include "analysis/gpu/kernels/CellSums.cuh"
+#include "analysis/gpu/kernels/TrainKernel.cuh"
+#include "analysis/gpu/kernels/TestAccuracyKernel.cuh"
+#include "analysis/gpu/kernels/Shuffles.cuh"
 #ifdef VORQ_HOST_SEEDED_PERMUTATION
-#include "gpu/kernels/HostSeededPermutationKernel.cuh"
+#include "analysis/gpu/kernels/HostSeededPermutationKernel.cuh"
 #else
-#include "gpu/kernels/PermutationKernel.cuh"
+#include "analysis/gpu/kernels/PermutationKernel.cuh"
 #endif
 
 namespace Gwas {
