@@ -12,7 +12,7 @@ std::string traitName;
 Data inputData;
 boost::shared_ptr<Covariate> covariate;
 std::vector<boost::shared_ptr<Score>> scores;
-std::ofstream resultFile;
+std::ostream resultFile(nullptr);
 FileRole resultFileRole{"", "result"};
 
 } // namespace Vorq

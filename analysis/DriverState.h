@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,9 @@ extern Data inputData;
 extern boost::shared_ptr<Covariate> covariate;
 // One score per trait, in the order of the traits.
 extern std::vector<boost::shared_ptr<Score>> scores;
-extern std::ofstream resultFile;
+// The result file's lines: written into the file, or through the program's
+// own standard output or error when the file is that stream's.
+extern std::ostream resultFile;
 extern FileRole resultFileRole;
 
 } // namespace Vorq

@@ -1,17 +1,20 @@
 #include "ResultFile.h"
 
+#include <fstream>
 #include <vector>
 
 #include <boost/format.hpp>
 
 #include "DriverState.h"
 #include "ProgramOptions.h"
-#include "data/GeneralExceptions.h"
 
 namespace Gwas {
 namespace Vorq {
 
 namespace {
+
+// The result file when it is not one of the standard streams.
+std::ofstream resultFileStream;
 
 void checkResultWritten() {
     checkWritten(resultFile, resultFileRole);
@@ -22,11 +25,11 @@ void checkResultWritten() {
 void createResultFile() {
     resultFileRole.name = programOptions["out"].as<std::string>();
     refuseOverwrites(givenInputFiles(), std::vector<FileRole>{resultFileRole});
-    resultFile.open(resultFileRole.name.c_str());
-    if (!resultFile) {
-        FileNotCreatedException e;
-        e << TagFileType(resultFileRole.type) << TagFileName(resultFileRole.name);
-        BOOST_THROW_EXCEPTION(e);
+    if (std::ostream* standard = standardStreamOf(resultFileRole.name)) {
+        resultFile.rdbuf(standard->rdbuf());
+    } else {
+        createWritten(resultFileStream, resultFileRole);
+        resultFile.rdbuf(resultFileStream.rdbuf());
     }
     resultFile.precision(4);
 }
@@ -70,7 +73,11 @@ void writeTraitEnd() {
 }
 
 void closeResultFile() {
-    closeWritten(resultFile, resultFileRole);
+    resultFile.flush();
+    checkResultWritten();
+    if (resultFileStream.is_open()) {
+        closeWritten(resultFileStream, resultFileRole);
+    }
 }
 
 } // namespace Vorq

@@ -6,7 +6,8 @@ namespace Gwas {
 namespace Vorq {
 
 // Opens the result file named by --out, after refusing a name that is one of
-// the run's input files.
+// the run's input files. A file that is the program's own standard output or
+// error is not opened again: the lines go through that stream.
 void createResultFile();
 
 void writeTraitHeader(const std::string& name);

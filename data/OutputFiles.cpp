@@ -1,6 +1,9 @@
 #include "OutputFiles.h"
 
+#include <iostream>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FilePaths.h"
 #include "GeneralExceptions.h"
@@ -14,6 +17,10 @@ namespace {
 bool isCharacterDevice(const std::string& name) {
     struct stat file;
     return ::stat(name.c_str(), &file) == 0 && S_ISCHR(file.st_mode);
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 [[noreturn]] void throwConflict(const FileRole& output, const FileRole& other) {
@@ -52,6 +59,20 @@ void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<Fil
             }
         }
     }
+}
+
+std::ostream* standardStreamOf(const std::string& name) {
+    struct stat file, stream;
+    if (::stat(name.c_str(), &file) != 0) {
+        return nullptr;
+    }
+    if (::fstat(STDOUT_FILENO, &stream) == 0 && sameInode(file, stream)) {
+        return &std::cout;
+    }
+    if (::fstat(STDERR_FILENO, &stream) == 0 && sameInode(file, stream)) {
+        return &std::cerr;
+    }
+    return nullptr;
 }
 
 void createWritten(std::ofstream& out, const FileRole& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ std::vector<FileRole> givenFiles(const boost::program_options::variables_map& op
 // resolution, or the same existing file through another name). A character
 // device (/dev/null) may be named by any number of outputs.
 void refuseOverwrites(const std::vector<FileRole>& inputs, const std::vector<FileRole>& outputs);
+
+// The program's own standard output or error stream when the named file is
+// the file it writes to (/dev/stdout, or the file that the console is
+// redirected to); null otherwise. Opened again, the file would be written over
+// what the console has printed, and what the console prints later over the
+// file: such an output is written through the stream.
+std::ostream* standardStreamOf(const std::string& name);
 
 // Opens the file for writing (created, or emptied when it exists); throws
 // FileNotCreatedException when it cannot be.

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <vector>
 
 #include <signal.h>
@@ -20,25 +19,6 @@ namespace Filter {
 namespace {
 
 const char* const temporarySuffix = ".incomplete-XXXXXX";
-
-bool sameInode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The stream of the program's own standard output or error when the file is
-// its file (/dev/stdout, or the file that the console is redirected to):
-// opened again, the file would be written over what the console has printed,
-// and what the console prints later would be written over the file.
-std::ostream* standardStreamOf(const struct stat& file) {
-    struct stat stream;
-    if (::fstat(STDOUT_FILENO, &stream) == 0 && sameInode(file, stream)) {
-        return &std::cout;
-    }
-    if (::fstat(STDERR_FILENO, &stream) == 0 && sameInode(file, stream)) {
-        return &std::cerr;
-    }
-    return nullptr;
-}
 
 // A file that a new one under its name replaces without loss: a regular file
 // with no other name (a hard link would keep the old content).
@@ -124,7 +104,7 @@ CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file), st
     struct stat existing;
     const bool exists = ::stat(file.name.c_str(), &existing) == 0;
     if (exists) {
-        if (std::ostream* standard = standardStreamOf(existing)) {
+        if (std::ostream* standard = standardStreamOf(file.name)) {
             stream_ = standard;
             return;
         }
