@@ -77,9 +77,9 @@ struct Layout : NamedCase {
 
 class TestingMemoryNeedTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Layout> {};
 
-// What a set-up testing device holds on the emulated machine is the need,
-// plus at most the machine's rounding of each of its 12 allocations to 256
-// bytes and its padding of each of the 40 genotype rows to 128.
+// What a set-up testing device holds on the emulated machine, whose blocks
+// have exactly the size asked for, is the need and the padding of each of
+// the 40 genotype rows of 3 bytes to the machine's pitch of 128.
 TEST_P(TestingMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
     const Layout& layout = GetParam();
     configureMachine("devices=1");
@@ -89,8 +89,7 @@ TEST_P(TestingMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
                                                                           layout.numPartitions)
                                      .bytesFor(device.numThreadsTotal);
     const std::uint64_t used = usedMemory(0);
-    EXPECT_LE(needed, used);
-    EXPECT_LE(used, needed + 12 * 256 + 40 * 128);
+    EXPECT_EQ(needed + 40 * (128 - 3), used);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TestingMemoryNeedTest,
