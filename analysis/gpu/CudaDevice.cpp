@@ -19,6 +19,10 @@ std::uint32_t numGenotypesOf(unsigned int scanDim) {
     return cells;
 }
 
+std::uint64_t genotypeRowBytes(const ComputeCoreData& data) {
+    return (data.genotype->numSnps() + 3ull) / 4;
+}
+
 } // namespace
 
 CudaDevice::CudaDevice(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int dim,
@@ -39,7 +43,7 @@ void CudaDevice::setUp_(const ComputeCoreData& data) {
     initConfiguration_();
     publishScalars_(data);
     const std::uint64_t numSubjects = data.numSubjects();
-    genotypes.reset(new Cuda2dDevArray<unsigned char>(devIdx, (data.genotype->numSnps() + 3ull) / 4, numSubjects));
+    genotypes.reset(new Cuda2dDevArray<unsigned char>(devIdx, genotypeRowBytes(data), numSubjects));
     publish_(CudaDeviceCore::Variable::genotypes, genotypes->devPtr);
     publish_(CudaDeviceCore::Variable::genotypesPitch, genotypes->pitch);
     scores.reset(new CudaDevArray<float>(devIdx, numSubjects));
@@ -103,9 +107,14 @@ void CudaDevice::allocateCellSums_() {
     publish_(Variable::sumCtrlScoresEachGenotypeTestSliceLen, sliceLen);
 }
 
-DeviceMemoryNeed CudaDevice::memoryNeed_(const ComputeCoreData& data, unsigned int dim, unsigned int partitions) {
+std::uint64_t CudaDevice::genotypePitch(int devIdx, const ComputeCoreData& data) {
+    return Cuda2dDevArray<unsigned char>(devIdx, genotypeRowBytes(data), 1).pitch;
+}
+
+DeviceMemoryNeed CudaDevice::memoryNeed_(const ComputeCoreData& data, unsigned int dim, unsigned int partitions,
+                                         std::uint64_t genotypePitch) {
     const std::uint64_t numSubjects = data.numSubjects();
-    const std::uint64_t genotypeBytes = checkedProduct((data.genotype->numSnps() + 3ull) / 4, numSubjects);
+    const std::uint64_t genotypeBytes = checkedProduct(genotypePitch, numSubjects);
     const std::uint64_t batchBytes = static_cast<std::uint64_t>(dim) * (2 * sizeof(unsigned int) + 1);
     // Two Total and two Test arrays, the latter of one slice per partition.
     const std::uint64_t cellBytes = checkedProduct(numGenotypesOf(dim), 2 * (partitions + 1ull) * sizeof(float));

@@ -52,14 +52,18 @@ public:
     void checkBatchFits(std::uint64_t numItems) const;
     // After a launch on this GPU: the launch's own error, if any, ends the run.
     void checkLaunch(const char* launcher) const;
+    // The pitch that GPU devIdx gives the data's genotype rows, padding
+    // included, learnt from an allocation of one row.
+    static std::uint64_t genotypePitch(int devIdx, const ComputeCoreData& data);
 
 protected:
     CudaDevice(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
                unsigned int numPartitions);
 
-    // The device memory of the arrays allocated here.
+    // The device memory of the arrays allocated here, the genotype rows at
+    // the given pitch.
     static DeviceMemoryNeed memoryNeed_(const ComputeCoreData& data, unsigned int scanDim,
-                                        unsigned int numPartitions);
+                                        unsigned int numPartitions, std::uint64_t genotypePitch);
 
     // Copies a host value into a device variable of this GPU, which is current.
     template <class T>

@@ -7,8 +7,8 @@ namespace Vorq {
 
 // The device memory that a device's arrays take: a part that every thread
 // slot adds and a part that does not grow with them. Pitched rows count
-// without their padding and allocations without their rounding, so the
-// figures are what the device needs at least.
+// with their padding, allocations without the runtime's rounding of their
+// sizes, so the figures are what the device needs at least.
 struct DeviceMemoryNeed {
     std::uint64_t fixedBytes;
     std::uint64_t bytesPerSlot;

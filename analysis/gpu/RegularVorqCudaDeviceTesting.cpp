@@ -26,8 +26,8 @@ RegularVorqCudaDeviceTesting::~RegularVorqCudaDeviceTesting() {
 }
 
 DeviceMemoryNeed RegularVorqCudaDeviceTesting::memoryNeed(const ComputeCoreData& data, unsigned int dim,
-                                                          unsigned int partitions) {
-    DeviceMemoryNeed need = memoryNeed_(data, dim, partitions);
+                                                          unsigned int partitions, std::uint64_t genotypePitch) {
+    DeviceMemoryNeed need = memoryNeed_(data, dim, partitions, genotypePitch);
     const std::uint64_t numSubjects = data.numSubjects();
     need.fixedBytes += numSubjects * sizeof(unsigned int);
     const std::uint64_t shuffledScoresBytes = numSubjects * sizeof(float);

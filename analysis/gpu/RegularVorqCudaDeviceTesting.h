@@ -25,8 +25,10 @@ public:
     // Waits for the GPU's work before its arrays are released.
     ~RegularVorqCudaDeviceTesting() override;
 
-    // The device memory that a testing device needs at its fullest.
-    static DeviceMemoryNeed memoryNeed(const ComputeCoreData& data, unsigned int scanDim, unsigned int numPartitions);
+    // The device memory that a testing device needs at its fullest, its
+    // genotype rows at the given pitch.
+    static DeviceMemoryNeed memoryNeed(const ComputeCoreData& data, unsigned int scanDim, unsigned int numPartitions,
+                                       std::uint64_t genotypePitch);
 
     // Stages one batch of permutation tasks, each slot a task of the candidate
     // with its observed sum and counter, from the first pending candidate on.

@@ -39,7 +39,8 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
     cudaDeviceProp properties;
     checkCuda(cudaGetDeviceProperties(&properties, devConf.devIdx), devConf.devIdx, "cudaGetDeviceProperties");
     const LaunchGeometry geometry = launchGeometryOf(devConf.numBlocks, devConf.numThreads, properties);
-    const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(data, scanDim, numPartitions);
+    const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(
+        data, scanDim, numPartitions, CudaDevice::genotypePitch(devConf.devIdx, data));
     const std::uint64_t neededBytes = need.bytesFor(geometry.numThreadsTotal);
     const std::uint64_t freeBytes = freeMemoryOf(devConf.devIdx);
     if (neededBytes <= freeBytes) {

@@ -65,6 +65,12 @@ protected:
     void TearDown() override {
         configureMachine("");
     }
+    // What a testing device of the forty subjects needs, with the pitch that
+    // the machine gives their genotype rows.
+    DeviceMemoryNeed testingNeed(unsigned int dim, unsigned int numPartitions) const {
+        return RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, dim, numPartitions,
+                                                        CudaDevice::genotypePitch(0, *forty.bundle));
+    }
     FortySubjects forty;
 };
 
@@ -77,20 +83,16 @@ struct Layout : NamedCase {
 
 class TestingMemoryNeedTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Layout> {};
 
-// What a set-up testing device holds on the emulated machine is the need,
-// plus at most the machine's rounding of each of its 12 allocations to 256
-// bytes and its padding of each of the 40 genotype rows to 128.
+// What a set-up testing device holds on the emulated machine, whose blocks
+// have exactly the size asked for, is the need to the byte.
 TEST_P(TestingMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
     const Layout& layout = GetParam();
     configureMachine("devices=1");
+    const std::uint64_t needed = testingNeed(layout.dim, layout.numPartitions)
+                                     .bytesFor(static_cast<std::uint64_t>(layout.numBlocks) * layout.numThreads);
     const RegularVorqCudaDeviceTesting device(devConf(0, layout.numBlocks, layout.numThreads), *forty.bundle,
                                               layout.dim, layout.numPartitions, false);
-    const std::uint64_t needed = RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, layout.dim,
-                                                                          layout.numPartitions)
-                                     .bytesFor(device.numThreadsTotal);
-    const std::uint64_t used = usedMemory(0);
-    EXPECT_LE(needed, used);
-    EXPECT_LE(used, needed + 12 * 256 + 40 * 128);
+    EXPECT_EQ(needed, usedMemory(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TestingMemoryNeedTest,
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TestingMemoryNeedTest,
 // Device 1 cannot hold its testing device: the training of the dimension
 // does not start on either device.
 TEST_F(TestingMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
-    const std::uint64_t needed = RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, 2, 4).bytesFor(256);
+    const std::uint64_t needed = testingNeed(2, 4).bytesFor(256);
     configureMachine("devices=2,memory=1073741824/" + std::to_string(needed - 1));
     RegularVorqCoreCudaNode core({devConf(0, 2, 8), devConf(1, 8, 32)});
     core.data_ = forty.bundle;
@@ -132,10 +134,11 @@ class TestingMemoryShortageTest : public TestingMemoryCheckTest, public ::testin
 
 // The refusal names the device, the free and the needed bytes, and a
 // geometry that fits: the same threads per block in fewer blocks, or one
-// block of fewer threads.
+// block of fewer threads. That geometry passes the check and its testing
+// device is set up in the same memory.
 TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
     const Shortage& shortage = GetParam();
-    const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, 2, 4);
+    const DeviceMemoryNeed need = testingNeed(2, 4);
     const std::uint64_t memory = need.bytesFor(shortage.slots) - shortage.lessBytes;
     configureMachine(deviceMemory(memory) + ",multiprocessors=2");
     try {
@@ -149,6 +152,13 @@ TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
                       " thread(s) needs " + std::to_string(need.bytesFor(numThreadsTotal)) + " bytes" +
                       shortage.fit,
                   e.message());
+        const std::uint64_t* fitBlocks = boost::get_error_info<Gwas::TagFitNumBlocks>(e);
+        if (fitBlocks != nullptr) {
+            const CudaDevConf fit = devConf(0, static_cast<unsigned int>(*fitBlocks),
+                                            static_cast<unsigned int>(*boost::get_error_info<Gwas::TagFitNumThreads>(e)));
+            EXPECT_NO_THROW(checkTestingMemory(fit, *forty.bundle, 2, 4));
+            EXPECT_NO_THROW({ const RegularVorqCudaDeviceTesting device(fit, *forty.bundle, 2, 4, false); });
+        }
     }
 }
 
