@@ -19,10 +19,11 @@ namespace Filter {
 // file and the chromosome headers of the data file are runs.
 
 // Refuses, before the file is written, a name that the data file (with its
-// marker body) or the trait file (without) would carry as the first token of
-// a body row when that name is the body's end marker: read back, the body
-// would end there and its later rows would be lost. Only the SNPs that
-// snpMask keeps are written, so only theirs are checked.
+// marker body) or the trait file (without) would carry in a body row and that
+// read back would end it early: the body's end marker as the row's first
+// token (the body would end there and its later rows would be lost), or the
+// rows' closing ";" anywhere in the row. Only the SNPs that snpMask keeps are
+// written, so only theirs are checked.
 void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMarkerBody);
 
 // Header lines, one column of positions per run, and the rows of positions.
