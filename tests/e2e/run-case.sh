@@ -16,7 +16,8 @@
 #   absent    names of files that the run must not leave, one per line
 #   written   names of files that the run must leave not empty, one per line;
 #             their content is not compared
-# The command and the setup see the case directory as $CASE_DIR.
+# The command and the setup see the case directory as $CASE_DIR, and the
+# programs of the bin directory first on their PATH.
 #
 # With VORQ_E2E_LAUNCHER set, say to "qemu-x86_64 -cpu Nehalem", the command
 # finds the programs of the bin directory behind wrappers of the same names
@@ -100,7 +101,7 @@ if [ -d "$case_dir/in" ]; then
 fi
 cd "$work"
 if [ -f "$case_dir/setup" ]; then
-    bash "$case_dir/setup"
+    PATH="$bin_dir:$PATH" bash "$case_dir/setup"
 fi
 
 set +e
