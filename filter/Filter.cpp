@@ -148,7 +148,9 @@ void writeOutputs(const Gwas::Data& data, const po::variables_map& options) {
     }
     // Without phenotypes there is no trait body to write.
     if (options.count("out-muldavre-trait") && !data.phenotypes.empty()) {
-        Gwas::Filter::writeMuldavreTraitFile(data, stringOption(options, "out-muldavre-trait").c_str());
+        const auto genotype = options.count("out-geno") ? Gwas::Filter::GenotypeReadWith::writtenGenotypeFile
+                                                        : Gwas::Filter::GenotypeReadWith::inputGenotype;
+        Gwas::Filter::writeMuldavreTraitFile(data, stringOption(options, "out-muldavre-trait").c_str(), genotype);
     }
 }
 

@@ -68,18 +68,19 @@ void appendPhenotypeValue(const Phenotype& phenotype, std::size_t subject, Block
     }
 }
 
-// The texts of the genotype that goes with the file. In the data file they
-// are those of its marker body: the codes it was read with, or the numbers
-// that --out-geno-as-num asks for, so that the line always agrees with the
-// body, even when the line was read after the body; an allele form uses no
-// code text, and the line then stays as read. The trait file has no marker
-// body: its genotype is the native genotype file's, whose texts are always
-// the native ones, whatever form that file is written in.
-MarkerCodes writtenMarkerCodes(const Data& data, bool withMarkerBody) {
-    if (!withMarkerBody) {
+// The texts of the genotype that the file is read with. The marker body's
+// are the codes it was read with, or the numbers that --out-geno-as-num asks
+// for, so that the line always agrees with the body, even when the line was
+// read after the body; an allele form uses no code text, and the line then
+// stays as read. The native genotype file that the run writes always has the
+// native texts, whatever form it is written in. Else the trait file goes with
+// the genotype of the input, whose own line it keeps.
+MarkerCodes writtenMarkerCodes(const Data& data, GenotypeReadWith genotype) {
+    if (genotype == GenotypeReadWith::writtenGenotypeFile) {
         return nativeCodes();
     }
-    if (const auto* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(data.genotypeText.get())) {
+    const auto* codes = dynamic_cast<const NonAlleleFormGenotypeText*>(data.genotypeText.get());
+    if (genotype == GenotypeReadWith::markerBody && codes) {
         return MarkerCodes(codes->text(0, 0), codes->text(1, 0), codes->text(2, 0));
     }
     return *data.markerCodes;
@@ -203,7 +204,7 @@ void writeMuldavreDataFile(const Data& data, const char* fileName) {
     const FileRole file{fileName, "Muldavre-like format data"};
     CompletedOutputFile written(file);
     std::ostream& out = written.stream();
-    writeDataHeaders(out, data, true);
+    writeDataHeaders(out, data, GenotypeReadWith::markerBody);
     if (!data.phenotypes.empty()) {
         writeTraitBody(data.phenotypes, data.numCovariates, out);
     }
@@ -213,16 +214,16 @@ void writeMuldavreDataFile(const Data& data, const char* fileName) {
     written.complete();
 }
 
-void writeMuldavreTraitFile(const Data& data, const char* fileName) {
+void writeMuldavreTraitFile(const Data& data, const char* fileName, GenotypeReadWith genotype) {
     const FileRole file{fileName, "Muldavre-like format trait"};
     CompletedOutputFile written(file);
     std::ostream& out = written.stream();
-    writeDataHeaders(out, data, false);
+    writeDataHeaders(out, data, genotype);
     writeTraitBody(data.phenotypes, data.numCovariates, out);
     written.complete();
 }
 
-void writeDataHeaders(std::ostream& out, const Data& data, bool withMarkerBody) {
+void writeDataHeaders(std::ostream& out, const Data& data, GenotypeReadWith genotype) {
     for (const std::string& line : data.otherLines) {
         out << line << '\n';
     }
@@ -230,7 +231,7 @@ void writeDataHeaders(std::ostream& out, const Data& data, bool withMarkerBody) 
         writeChrsHeaders(out, *data.genotype);
     }
     if (data.markerCodes) {
-        writeMarkerCodes(out, writtenMarkerCodes(data, withMarkerBody));
+        writeMarkerCodes(out, writtenMarkerCodes(data, genotype));
     }
     if (!data.phenotypes.empty()) {
         out << "_TraitNumber\t" << data.phenotypes.size() - data.numCovariates << '\n';

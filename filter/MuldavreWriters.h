@@ -26,6 +26,17 @@ namespace Filter {
 // written, so only theirs are checked.
 void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMarkerBody);
 
+// The genotype that a written data or trait file is read with, whose code
+// texts its "_MarkerCode" line gives.
+enum class GenotypeReadWith {
+    // The data file's own marker body.
+    markerBody,
+    // The native genotype file that the same run writes.
+    writtenGenotypeFile,
+    // The input's genotype, as the input's own "_MarkerCode" line gives it.
+    inputGenotype,
+};
+
 // Header lines, one column of positions per run, and the rows of positions.
 void writeMuldavreMapFile(const Genotype& genotype, const char* fileName);
 
@@ -33,15 +44,16 @@ void writeMuldavreMapFile(const Genotype& genotype, const char* fileName);
 // body in the layout and form of the data's genotype text.
 void writeMuldavreDataFile(const Data& data, const char* fileName);
 
-// The header block and the trait body; the data must hold a phenotype.
-void writeMuldavreTraitFile(const Data& data, const char* fileName);
+// The header block and the trait body; the data must hold a phenotype. The
+// file is read with a native genotype file: the one the run writes, or else
+// the input's genotype.
+void writeMuldavreTraitFile(const Data& data, const char* fileName, GenotypeReadWith genotype);
 
 // The lines read but not interpreted, chromosome headers built afresh from
 // the runs (when the data was read with some), the marker codes (when read
-// with some) of the genotype that goes with the file: the data file's marker
-// body (withMarkerBody) or else the native genotype file, the number of
+// with some) of the genotype that the file is read with, the number of
 // traits, and an empty line.
-void writeDataHeaders(std::ostream& out, const Data& data, bool withMarkerBody);
+void writeDataHeaders(std::ostream& out, const Data& data, GenotypeReadWith genotype);
 
 // "_Chromosomes" and "_TotalSnps" of the runs; nothing when no SNP is kept.
 void writeChrsHeaders(std::ostream& out, const Genotype& genotype);

@@ -187,6 +187,8 @@ TEST(MuldavreTraitBody, ValuesReadBackUnchanged) {
     EXPECT_NE(out.str().find("\nS13\t22.5\t;\n"), std::string::npos);
 }
 
+using Gwas::Filter::GenotypeReadWith;
+
 struct HeadersCase {
     const char* name;
     bool otherLines;
@@ -195,8 +197,7 @@ struct HeadersCase {
     // The genotype text: 'c' the codes T, U, V; 'a' alleles.
     char text;
     bool phenotypes;
-    // The data file's headers; the trait file's else.
-    bool withMarkerBody;
+    GenotypeReadWith genotype;
     const char* expected;
 };
 
@@ -227,30 +228,40 @@ TEST_P(MuldavreDataHeaders, WriteWhatTheDataHolds) {
         data.numCovariates = 2;
     }
     std::ostringstream out;
-    Gwas::Filter::writeDataHeaders(out, data, c.withMarkerBody);
+    Gwas::Filter::writeDataHeaders(out, data, c.genotype);
     EXPECT_EQ(out.str(), c.expected);
 }
 
+const GenotypeReadWith body = GenotypeReadWith::markerBody;
+const GenotypeReadWith writtenFile = GenotypeReadWith::writtenGenotypeFile;
+const GenotypeReadWith input = GenotypeReadWith::inputGenotype;
+
 INSTANTIATE_TEST_SUITE_P(
     Headers, MuldavreDataHeaders,
-    testing::Values(HeadersCase{"NativeData", false, false, false, 'c', false, true, "\n"},
-                    HeadersCase{"NativeDataWithPhenotypes", false, false, false, 'a', true, true,
+    testing::Values(HeadersCase{"NativeData", false, false, false, 'c', false, body, "\n"},
+                    HeadersCase{"NativeDataWithPhenotypes", false, false, false, 'a', true, body,
                                 "_TraitNumber\t1\n\n"},
-                    HeadersCase{"Everything", true, true, true, 'a', true, true,
+                    HeadersCase{"Everything", true, true, true, 'a', true, body,
                                 "_DistanceUnit\tcM\n# note\n_Chromosomes\t2\tChr4\tChr9\n_TotalSnps\t3\t2\t1\n"
                                 "_MarkerCode\tP1=A\tF1=H\tP2=B\n_TraitNumber\t1\n\n"},
                     // The codes line follows the texts that the marker body is written
                     // with, whatever line was read.
-                    HeadersCase{"CodesOfTheBody", false, false, true, 'c', false, true,
+                    HeadersCase{"CodesOfTheBody", false, false, true, 'c', false, body,
                                 "_MarkerCode\tP1=T\tF1=U\tP2=V\n\n"},
-                    HeadersCase{"NoCodesLineRead", false, true, false, 'c', false, true,
+                    HeadersCase{"NoCodesLineRead", false, true, false, 'c', false, body,
                                 "_Chromosomes\t2\tChr4\tChr9\n_TotalSnps\t3\t2\t1\n\n"},
-                    // The trait file goes with the native genotype file, whatever
-                    // form that is written in.
-                    HeadersCase{"TraitFileCodesOfTheNativeFile", false, false, true, 'c', true, false,
+                    // A trait file goes with the native genotype file that the run
+                    // writes, whatever form that is written in.
+                    HeadersCase{"TraitFileCodesOfTheWrittenFile", false, false, true, 'c', true, writtenFile,
                                 "_MarkerCode\tP1=0\tF1=1\tP2=2\n_TraitNumber\t1\n\n"},
-                    HeadersCase{"TraitFileWithAlleles", false, false, true, 'a', true, false,
-                                "_MarkerCode\tP1=0\tF1=1\tP2=2\n_TraitNumber\t1\n\n"}),
+                    HeadersCase{"TraitFileWithAllelesWritten", false, false, true, 'a', true, writtenFile,
+                                "_MarkerCode\tP1=0\tF1=1\tP2=2\n_TraitNumber\t1\n\n"},
+                    // Else with the input's genotype file, read with the line read,
+                    // whatever text the marker body would be written with.
+                    HeadersCase{"TraitFileCodesOfTheInput", false, false, true, 'c', true, input,
+                                "_MarkerCode\tP1=A\tF1=H\tP2=B\n_TraitNumber\t1\n\n"},
+                    HeadersCase{"TraitFileNoCodesLineRead", false, false, false, 'c', true, input,
+                                "_TraitNumber\t1\n\n"}),
     [](const testing::TestParamInfo<HeadersCase>& row) { return row.param.name; });
 
 } // namespace
