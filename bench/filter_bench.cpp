@@ -126,13 +126,16 @@ int main() {
     Gwas::Filter::QualityControl qualityControl(*genotype);
     const double countSeconds = secondsSince(start);
     start = std::chrono::steady_clock::now();
-    qualityControl.kickByMissing(0.015, prefix);
+    Gwas::Filter::writeQcResultFile(*genotype, qualityControl.kickByMissing(0.015),
+                                    prefix + Gwas::Filter::missingResultSuffix);
     const double missingSeconds = secondsSince(start);
     start = std::chrono::steady_clock::now();
-    qualityControl.kickByMaf(0.01, prefix);
+    Gwas::Filter::writeQcResultFile(*genotype, qualityControl.kickByMaf(0.01),
+                                    prefix + Gwas::Filter::mafResultSuffix);
     const double mafSeconds = secondsSince(start);
     start = std::chrono::steady_clock::now();
-    qualityControl.kickByHwe(0.001, prefix);
+    Gwas::Filter::writeQcResultFile(*genotype, qualityControl.kickByHwe(0.001),
+                                    prefix + Gwas::Filter::hweResultSuffix);
     const double hweSeconds = secondsSince(start);
     const double testSeconds = countSeconds + missingSeconds + mafSeconds + hweSeconds;
     std::cout << boost::format("counting the genotypes of every SNP, once        %6.3f s\n") % countSeconds;

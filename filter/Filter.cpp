@@ -43,7 +43,7 @@ const std::vector<FileOption> outputFileOptions = {
 struct QcTest {
     const char* option;
     const char* resultSuffix;
-    void (QualityControl::*kick)(double bound, const std::string& prefix);
+    Gwas::Filter::FailedSnps (QualityControl::*kick)(double bound);
 };
 
 // In the order in which they run.
@@ -55,6 +55,10 @@ const QcTest qcTests[] = {
 
 std::string stringOption(const po::variables_map& options, const char* name) {
     return options[name].as<std::string>();
+}
+
+std::string resultFileName(const po::variables_map& options, const QcTest& test) {
+    return stringOption(options, "out-qc") + test.resultSuffix;
 }
 
 // The input data files and SNP lists that the command line names.
@@ -70,7 +74,7 @@ void refuseOverwritingOutputs(const po::variables_map& options) {
     std::vector<FileRole> outputs;
     for (const QcTest& test : qcTests) {
         if (options.count(test.option)) {
-            outputs.push_back(FileRole{stringOption(options, "out-qc") + test.resultSuffix, "quality control result"});
+            outputs.push_back(FileRole{resultFileName(options, test), "quality control result"});
         }
     }
     const std::vector<FileRole> named = Gwas::givenFiles(options, outputFileOptions);
@@ -90,18 +94,34 @@ void applySnpLists(const Gwas::Genotype& genotype, const po::variables_map& opti
     }
 }
 
-void runQcTests(const Gwas::Genotype& genotype, const po::variables_map& options) {
+// A test's result file and the SNPs it lists.
+struct QcResult {
+    std::string fileName;
+    Gwas::Filter::FailedSnps failed;
+};
+
+// Runs the tests that the options ask for; their result files are written
+// later, once nothing can refuse the run.
+std::vector<QcResult> runQcTests(const Gwas::Genotype& genotype, const po::variables_map& options) {
+    std::vector<QcResult> results;
     const bool anyTest = std::any_of(std::begin(qcTests), std::end(qcTests),
                                      [&options](const QcTest& test) { return options.count(test.option) > 0; });
     if (!anyTest) {
-        return;
+        return results;
     }
     QualityControl qualityControl(genotype);
-    const std::string prefix = stringOption(options, "out-qc");
     for (const QcTest& test : qcTests) {
         if (options.count(test.option)) {
-            (qualityControl.*test.kick)(options[test.option].as<double>(), prefix);
+            const double bound = options[test.option].as<double>();
+            results.push_back(QcResult{resultFileName(options, test), (qualityControl.*test.kick)(bound)});
         }
+    }
+    return results;
+}
+
+void writeQcResultFiles(const Gwas::Genotype& genotype, const std::vector<QcResult>& results) {
+    for (const QcResult& result : results) {
+        Gwas::Filter::writeQcResultFile(genotype, result.failed, result.fileName);
     }
 }
 
@@ -120,9 +140,9 @@ FileRole outputFile(const po::variables_map& options, const char* option) {
     return FileRole{stringOption(options, option), file->type};
 }
 
-// Refuses, before any data file is written, a name that a Muldavre-like
-// output file would carry and cannot. The tests come first: a SNP they kick
-// is not written.
+// Refuses, before any file is written, a name that a Muldavre-like output
+// file would carry and cannot, so that a refused run leaves every file as it
+// was. The tests come first: a SNP they kick is not written.
 void refuseUnwritableNames(const Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-muldavre-data")) {
         Gwas::Filter::refuseNamesEndingBodies(data, outputFile(options, "out-muldavre-data"), true);
@@ -165,8 +185,9 @@ int main(int argc, char** argv) {
         Gwas::Data data = Gwas::readInputData(options, Gwas::MinutesNotation::streamDefault);
         applySnpLists(*data.genotype, options);
         chooseGenotypeText(data, options);
-        runQcTests(*data.genotype, options);
+        const std::vector<QcResult> qcResults = runQcTests(*data.genotype, options);
         refuseUnwritableNames(data, options);
+        writeQcResultFiles(*data.genotype, qcResults);
         writeOutputs(data, options);
         std::cout << "Complete filtering the data.\n";
         return 0;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include "GenotypeCounts.h"
 #include "data/Genotype.h"
 
@@ -14,30 +16,37 @@ const char* const missingResultSuffix = ".Missing.txt";
 const char* const mafResultSuffix = ".MAF.txt";
 const char* const hweResultSuffix = ".HWE.txt";
 
-// The per-SNP tests. Each writes the names of the SNPs that fail it to its
-// result file, in SNP index order, and clears their bits of snpMask. Every
-// SNP is tested whatever its bit holds, so a SNP that a list or an earlier
-// test kicked is still listed when it fails. Comparisons are strict, and a
-// statistic that is not a number never fails.
+// The SNPs that fail a test: one bit per SNP, set when it fails.
+typedef boost::dynamic_bitset<unsigned int> FailedSnps;
+
+// The per-SNP tests. Each clears the bits of snpMask of the SNPs that fail
+// it and returns them, for its result file. Every SNP is tested whatever its
+// bit holds, so a SNP that a list or an earlier test kicked is still listed
+// when it fails. Comparisons are strict, and a statistic that is not a number
+// never fails.
 class QualityControl {
 public:
     // Counts the genotypes of every SNP once, for all the tests.
     explicit QualityControl(const Genotype& genotype);
 
     // Kicks the SNPs whose proportion of missing genotypes is above bound.
-    void kickByMissing(double bound, const std::string& prefix);
+    FailedSnps kickByMissing(double bound);
     // Kicks the SNPs whose minor allele frequency is below bound.
-    void kickByMaf(double bound, const std::string& prefix);
+    FailedSnps kickByMaf(double bound);
     // Kicks the SNPs whose exact Hardy-Weinberg P value is below bound.
-    void kickByHwe(double bound, const std::string& prefix);
+    FailedSnps kickByHwe(double bound);
 
 private:
     template <class Fails>
-    void kick_(const std::string& fileName, Fails fails);
+    FailedSnps kick_(Fails fails);
 
     const Genotype& genotype_;
     std::vector<GenotypeCounts> counts_;
 };
+
+// A test's result file: the names of the SNPs that failed it, in SNP index
+// order, one a line; empty when none failed.
+void writeQcResultFile(const Genotype& genotype, const FailedSnps& failed, const std::string& fileName);
 
 } // namespace Filter
 } // namespace Gwas

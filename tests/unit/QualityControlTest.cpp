@@ -15,6 +15,7 @@
 namespace {
 
 using Gwas::Filter::QualityControl;
+using Gwas::Filter::writeQcResultFile;
 using Gwas::Filter::snpMask;
 
 // SNPs given by name and their codes over the subjects.
@@ -81,18 +82,14 @@ struct QcCase {
     const char* listed;
 };
 
-void runTest(QualityControl& qc, Test test, double bound, const std::string& prefix) {
-    switch (test) {
-    case Test::missing:
-        qc.kickByMissing(bound, prefix);
-        break;
-    case Test::maf:
-        qc.kickByMaf(bound, prefix);
-        break;
-    case Test::hwe:
-        qc.kickByHwe(bound, prefix);
-        break;
+Gwas::Filter::FailedSnps runTest(QualityControl& qc, Test test, double bound) {
+    if (test == Test::missing) {
+        return qc.kickByMissing(bound);
     }
+    if (test == Test::maf) {
+        return qc.kickByMaf(bound);
+    }
+    return qc.kickByHwe(bound);
 }
 
 const Gwas::Genotype& dataOf(Test test) {
@@ -124,7 +121,7 @@ TEST_P(QcBounds, ListAndKickTheSnpsThatFail) {
     snpMask.resize(genotype.numSnps(), true);
     TestFiles dir;
     QualityControl qc(genotype);
-    runTest(qc, c.test, c.bound, dir.path("qc"));
+    writeQcResultFile(genotype, runTest(qc, c.test, c.bound), dir.path(resultFileOf(c.test)));
     EXPECT_EQ(dir.read(resultFileOf(c.test)), c.listed);
     EXPECT_EQ(maskedOut(genotype), c.listed);
 }
@@ -165,8 +162,8 @@ TEST(QualityControl, ListsAFailingSnpThatAListOrAnEarlierTestKicked) {
     snpMask.reset(4); // half, kicked by a list
     TestFiles dir;
     QualityControl qc(*mafData);
-    qc.kickByMaf(0.3, dir.path("qc"));
-    qc.kickByMissing(0.5, dir.path("qc"));
+    writeQcResultFile(*mafData, qc.kickByMaf(0.3), dir.path("qc.MAF.txt"));
+    writeQcResultFile(*mafData, qc.kickByMissing(0.5), dir.path("qc.Missing.txt"));
     EXPECT_EQ(dir.read("qc.MAF.txt"), "quarterFirst\nquarterSecond\nmono\nmonoSecond\n");
     EXPECT_EQ(dir.read("qc.Missing.txt"), "allMissing\noneCalled\n");
     EXPECT_EQ(maskedOut(*mafData), "quarterFirst\nquarterSecond\nmono\nmonoSecond\nhalf\nallMissing\noneCalled\n");
@@ -178,26 +175,25 @@ TEST(QualityControl, EmptiesAnExistingResultFileWhenNothingFails) {
     TestFiles dir;
     dir.write("qc.Missing.txt", "old\ncontent\n");
     QualityControl qc(*missingData);
-    qc.kickByMissing(1, dir.path("qc"));
+    writeQcResultFile(*missingData, qc.kickByMissing(1), dir.path("qc.Missing.txt"));
     EXPECT_TRUE(dir.exists("qc.Missing.txt"));
     EXPECT_EQ(dir.read("qc.Missing.txt"), "");
     EXPECT_EQ(snpMask.count(), missingData->numSnps());
 }
 
-TEST(QualityControl, RefusesAPrefixInADirectoryThatDoesNotExist) {
+TEST(QualityControl, RefusesAResultFileInADirectoryThatDoesNotExist) {
     snpMask.clear();
     snpMask.resize(hweData->numSnps(), true);
     TestFiles dir;
-    const std::string prefix = dir.path("absent/qc");
+    const std::string fileName = dir.path("absent/qc.HWE.txt");
     QualityControl qc(*hweData);
     try {
-        qc.kickByHwe(0.05, prefix);
+        writeQcResultFile(*hweData, qc.kickByHwe(0.05), fileName);
         FAIL() << "no exception";
     } catch (const Gwas::FileNotCreatedException& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Unalbe to create the quality control result file '" + prefix + ".HWE.txt' to write.");
+                  "Unalbe to create the quality control result file '" + fileName + "' to write.");
     }
-    EXPECT_EQ(snpMask.count(), hweData->numSnps());
 }
 
 TEST(QualityControl, AWriteThatFailsIsAnError) {
@@ -207,7 +203,7 @@ TEST(QualityControl, AWriteThatFailsIsAnError) {
     ASSERT_EQ(::symlink("/dev/full", dir.path("qc.Missing.txt").c_str()), 0);
     QualityControl qc(*missingData);
     try {
-        qc.kickByMissing(0, dir.path("qc"));
+        writeQcResultFile(*missingData, qc.kickByMissing(0), dir.path("qc.Missing.txt"));
         FAIL() << "no exception";
     } catch (const Gwas::FileNotWrittenException& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write the quality control result file '" + dir.path("qc") +
