@@ -100,12 +100,17 @@ void setPendingTemporary(const std::string& name) {
 
 } // namespace
 
-CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file), stream_(&out_) {
+CompletedOutputFile::CompletedOutputFile(const FileRole& file)
+    : file_(file), standardOut_(nullptr), stream_(&out_) {
     struct stat existing;
     const bool exists = ::stat(file.name.c_str(), &existing) == 0;
     if (exists) {
         if (std::ostream* standard = standardStreamOf(file.name)) {
-            stream_ = standard;
+            standardBuffer_.reset(new ForwardingBuffer(*standard->rdbuf()));
+            standardOut_.rdbuf(standardBuffer_.get());
+            // What the console printed before goes first, as on the stream.
+            standardOut_.tie(standard->tie());
+            stream_ = &standardOut_;
             return;
         }
         // A file that could not be opened for writing is not replaced either.
@@ -136,9 +141,9 @@ void CompletedOutputFile::Temporary::release() {
 }
 
 void CompletedOutputFile::complete() {
-    if (stream_ != &out_) {
-        stream_->flush();
-        checkWritten(*stream_, file_);
+    if (stream_ == &standardOut_) {
+        standardOut_.flush();
+        checkWritten(standardOut_, file_);
         return;
     }
     closeWritten(out_, file_);

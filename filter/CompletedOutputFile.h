@@ -1,11 +1,13 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include <sys/stat.h>
 
+#include "data/ForwardingBuffer.h"
 #include "data/OutputFiles.h"
 
 namespace Gwas {
@@ -26,7 +28,8 @@ namespace Filter {
 // other hard links, one whose owner and group the user cannot give a new
 // file, a folder the user may not write, a name too long for the temporary's
 // suffix. A file that is the program's own standard output or error is
-// written through that stream, after what the console has printed.
+// written through that stream, after what the console has printed, in blocks
+// as a file is.
 class CompletedOutputFile {
 public:
     // Creates the file; throws FileNotCreatedException when it cannot be.
@@ -66,7 +69,10 @@ private:
     std::string target_;
     Temporary temporary_;
     std::ofstream out_;
-    // out_, or the standard stream that the file is.
+    // The standard stream that the file is, written through its own buffer.
+    std::unique_ptr<ForwardingBuffer> standardBuffer_;
+    std::ostream standardOut_;
+    // out_, or standardOut_.
     std::ostream* stream_;
 };
 
