@@ -66,6 +66,19 @@ TEST(CompletedOutputFile, AFileNeverCompletedLeavesNothingBehind) {
     EXPECT_EQ(namesIn(dir), std::set<std::string>{});
 }
 
+TEST(CompletedOutputFile, ANewFileWrittenInPlaceAndNeverCompletedLeavesNothingBehind) {
+    TestFiles dir;
+    // Too long a name for the temporary file's suffix.
+    const std::string name(245, 'm');
+    {
+        CompletedOutputFile file(Gwas::FileRole{dir.path(name), "genotype"});
+        file.stream() << "cut sh";
+        file.stream().flush();
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{name});
+    }
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+}
+
 TEST(CompletedOutputFile, AFileThatIsTheErrorStreamReachesItInBlocks) {
     TestFiles dir;
     const std::string console = dir.write("console.txt", "");
