@@ -1,12 +1,14 @@
 #include "ResultFile.h"
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include <boost/format.hpp>
 
 #include "DriverState.h"
 #include "ProgramOptions.h"
+#include "data/ForwardingBuffer.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -15,6 +17,9 @@ namespace {
 
 // The result file when it is not one of the standard streams.
 std::ofstream resultFileStream;
+// The buffer of a result file that is a standard stream: each line goes on
+// whole at its flushing line end, not field by field.
+std::unique_ptr<ForwardingBuffer> standardStreamBuffer;
 
 void checkResultWritten() {
     checkWritten(resultFile, resultFileRole);
@@ -26,7 +31,8 @@ void createResultFile() {
     resultFileRole.name = programOptions["out"].as<std::string>();
     refuseOverwrites(givenInputFiles(), std::vector<FileRole>{resultFileRole});
     if (std::ostream* standard = standardStreamOf(resultFileRole.name)) {
-        resultFile.rdbuf(standard->rdbuf());
+        standardStreamBuffer.reset(new ForwardingBuffer(*standard->rdbuf()));
+        resultFile.rdbuf(standardStreamBuffer.get());
     } else {
         createWritten(resultFileStream, resultFileRole);
         resultFile.rdbuf(resultFileStream.rdbuf());

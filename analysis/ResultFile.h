@@ -7,7 +7,7 @@ namespace Vorq {
 
 // Opens the result file named by --out, after refusing a name that is one of
 // the run's input files. A file that is the program's own standard output or
-// error is not opened again: the lines go through that stream.
+// error is not opened again: the lines go through that stream, each whole.
 void createResultFile();
 
 void writeTraitHeader(const std::string& name);

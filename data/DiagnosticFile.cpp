@@ -45,6 +45,10 @@ bool writeDiagnosticFile(const std::string& details) {
     if (isRunInput(diagnosticFileName)) {
         return false;
     }
+    if (std::ostream* standard = standardStreamOf(diagnosticFileName)) {
+        *standard << details << std::endl;
+        return static_cast<bool>(*standard);
+    }
     std::ofstream diagnostic(diagnosticFileName);
     if (!diagnostic) {
         return false;

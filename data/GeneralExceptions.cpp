@@ -115,6 +115,13 @@ std::string FileNotWrittenException::message_() const {
         .str();
 }
 
+std::string FileNotWrittenInPlaceException::message_() const {
+    return (boost::format("Unable to write the %1% file '%2%' completely. It is written in place, so it is now "
+                          "incomplete and its earlier contents are lost.") %
+            required<TagFileType>() % required<TagFileName>())
+        .str();
+}
+
 std::string FileNotRenamedException::message_() const {
     return (boost::format("The %1% file is written completely, but it cannot be put under its name '%2%'.") %
             required<TagFileType>() % required<TagFileName>())

@@ -23,6 +23,10 @@ GWAS_EXCEPTION_CLASS(CudaZeroCopyNotSupportedException, CudaException);
 // An output file whose writing failed part-way (a full disk, a lost device):
 // the run must not end as if the file were complete.
 GWAS_EXCEPTION_CLASS(FileNotWrittenException, Exception);
+// The same for an old file written in place rather than replaced (other hard
+// links, another owner, a folder the user may not write): its earlier
+// contents are gone.
+GWAS_EXCEPTION_CLASS(FileNotWrittenInPlaceException, Exception);
 // An output file written completely beside its name that cannot then be put
 // under it.
 GWAS_EXCEPTION_CLASS(FileNotRenamedException, Exception);

@@ -1,5 +1,6 @@
 #include "GuardedMain.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -8,6 +9,9 @@
 namespace Gwas {
 
 int runGuarded(const std::function<int()>& sequence) {
+    // A write past the file-size limit then fails as a full disk does and is
+    // reported, instead of killing the run with its temporary files left.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return sequence();
     } catch (const boost::exception& e) {

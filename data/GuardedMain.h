@@ -7,7 +7,8 @@ namespace Gwas {
 // Runs the whole sequence of a program's main and turns whatever escapes it
 // into the failure report: an exception with the boost base goes to
 // reportErrorAndExit (status 1), a standard exception and anything else are
-// printed on the error stream and give status 1.
+// printed on the error stream and give status 1. A write past the file-size
+// limit fails like any other failed write.
 int runGuarded(const std::function<int()>& sequence);
 
 } // namespace Gwas

@@ -51,15 +51,16 @@ mode_t newFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// The temporary file being written, which a signal that ends the run (an
-// interrupt, a kill, a hang-up) removes too. It is kept in static storage,
-// since a signal handler may only make calls that are safe there.
-char pendingTemporary[PATH_MAX + 32];
-volatile std::sig_atomic_t temporaryPending = 0;
+// The file that the run created and is writing (the temporary file, or a new
+// file written in place), which a signal that ends the run (an interrupt, a
+// kill, a hang-up) removes too. It is kept in static storage, since a signal
+// handler may only make calls that are safe there.
+char pendingCreatedFile[PATH_MAX + 32];
+volatile std::sig_atomic_t createdFilePending = 0;
 
-void removePendingTemporaryAndEnd(int signalNumber) {
-    if (temporaryPending) {
-        ::unlink(pendingTemporary);
+void removePendingCreatedFileAndEnd(int signalNumber) {
+    if (createdFilePending) {
+        ::unlink(pendingCreatedFile);
     }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
@@ -67,7 +68,7 @@ void removePendingTemporaryAndEnd(int signalNumber) {
 
 // Signals that end the run by default; a signal ignored from the start (as
 // nohup ignores hang-ups) stays ignored.
-void removeTemporaryOnSignals() {
+void removeCreatedFileOnSignals() {
     static bool installed = false;
     if (installed) {
         return;
@@ -77,18 +78,10 @@ void removeTemporaryOnSignals() {
         struct sigaction current;
         if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
             struct sigaction removing = {};
-            removing.sa_handler = removePendingTemporaryAndEnd;
+            removing.sa_handler = removePendingCreatedFileAndEnd;
             sigemptyset(&removing.sa_mask);
             ::sigaction(signalNumber, &removing, nullptr);
         }
-    }
-}
-
-void setPendingTemporary(const std::string& name) {
-    temporaryPending = 0;
-    if (name.size() < sizeof pendingTemporary) {
-        pendingTemporary[name.copy(pendingTemporary, name.size())] = '\0';
-        temporaryPending = 1;
     }
 }
 
@@ -100,12 +93,17 @@ void setPendingTemporary(const std::string& name) {
 
 } // namespace
 
-CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file), stream_(&out_) {
+CompletedOutputFile::CompletedOutputFile(const FileRole& file)
+    : file_(file), overwrittenInPlace_(false), standardOut_(nullptr), stream_(&out_) {
     struct stat existing;
     const bool exists = ::stat(file.name.c_str(), &existing) == 0;
     if (exists) {
         if (std::ostream* standard = standardStreamOf(file.name)) {
-            stream_ = standard;
+            standardBuffer_.reset(new ForwardingBuffer(*standard->rdbuf()));
+            standardOut_.rdbuf(standardBuffer_.get());
+            // What the console printed before goes first, as on the stream.
+            standardOut_.tie(standard->tie());
+            stream_ = &standardOut_;
             return;
         }
         // A file that could not be opened for writing is not replaced either.
@@ -114,40 +112,52 @@ CompletedOutputFile::CompletedOutputFile(const FileRole& file) : file_(file), st
         }
     }
     if ((!exists || replaceable(existing)) && createTemporary_(exists ? &existing : nullptr)) {
-        out_.open(temporary_.name, std::ios::out | std::ios::trunc);
+        out_.open(created_.name, std::ios::out | std::ios::trunc);
         if (!out_) {
             throwFileNotCreated(file_);
         }
         return;
     }
-    createWritten(out_, file_);
+    createInPlace_(exists, existing);
 }
 
-void CompletedOutputFile::Temporary::remove() {
+void CompletedOutputFile::Created::remove() {
     if (!name.empty()) {
         std::remove(name.c_str());
         release();
     }
 }
 
-void CompletedOutputFile::Temporary::release() {
+void CompletedOutputFile::Created::release() {
     name.clear();
-    temporaryPending = 0;
+    createdFilePending = 0;
+}
+
+void CompletedOutputFile::Created::set(const std::string& fileName) {
+    name = fileName;
+    removeCreatedFileOnSignals();
+    createdFilePending = 0;
+    if (name.size() < sizeof pendingCreatedFile) {
+        pendingCreatedFile[name.copy(pendingCreatedFile, name.size())] = '\0';
+        createdFilePending = 1;
+    }
 }
 
 void CompletedOutputFile::complete() {
-    if (stream_ != &out_) {
-        stream_->flush();
-        checkWritten(*stream_, file_);
+    if (stream_ == &standardOut_) {
+        standardOut_.flush();
+        checkWritten(standardOut_, file_);
         return;
     }
-    closeWritten(out_, file_);
-    if (!temporary_.name.empty()) {
-        if (std::rename(temporary_.name.c_str(), target_.c_str()) != 0) {
-            throwFileNotRenamed(file_);
-        }
-        temporary_.release();
+    out_.flush();
+    out_.close();
+    if (!out_) {
+        throwNotWritten_();
     }
+    if (!target_.empty() && std::rename(created_.name.c_str(), target_.c_str()) != 0) {
+        throwFileNotRenamed(file_);
+    }
+    created_.release();
 }
 
 bool CompletedOutputFile::createTemporary_(const struct stat* existing) {
@@ -162,12 +172,10 @@ bool CompletedOutputFile::createTemporary_(const struct stat* existing) {
         }
         throwFileNotCreated(file_);
     }
-    temporary_.name = name.data();
-    removeTemporaryOnSignals();
-    setPendingTemporary(temporary_.name);
+    created_.set(name.data());
     if (existing && !takeOwnerAndGroup(descriptor, *existing)) {
         ::close(descriptor);
-        temporary_.remove();
+        created_.remove();
         return false;
     }
     // After the owner: giving a file away clears its set-user-ID bit.
@@ -178,6 +186,25 @@ bool CompletedOutputFile::createTemporary_(const struct stat* existing) {
     }
     target_ = target;
     return true;
+}
+
+void CompletedOutputFile::createInPlace_(bool exists, const struct stat& existing) {
+    createWritten(out_, file_);
+    if (exists) {
+        overwrittenInPlace_ = S_ISREG(existing.st_mode);
+    } else {
+        // Where a link's target was created, the link is not what goes.
+        created_.set(resolvedPath(file_.name));
+    }
+}
+
+void CompletedOutputFile::throwNotWritten_() const {
+    if (!overwrittenInPlace_) {
+        throwFileNotWritten(file_);
+    }
+    FileNotWrittenInPlaceException e;
+    e << TagFileType(file_.type) << TagFileName(file_.name);
+    BOOST_THROW_EXCEPTION(e);
 }
 
 } // namespace Filter

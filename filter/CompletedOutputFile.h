@@ -1,11 +1,13 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include <sys/stat.h>
 
+#include "data/ForwardingBuffer.h"
 #include "data/OutputFiles.h"
 
 namespace Gwas {
@@ -25,8 +27,11 @@ namespace Filter {
 // file, the file is written in place, as a device or a pipe is: a file with
 // other hard links, one whose owner and group the user cannot give a new
 // file, a folder the user may not write, a name too long for the temporary's
-// suffix. A file that is the program's own standard output or error is
-// written through that stream, after what the console has printed.
+// suffix. A new file written in place goes too when the run fails, as the
+// temporary file does; an old one written in place and not completed is
+// reported as having lost its earlier contents. A file that is the program's
+// own standard output or error is written through that stream, after what
+// the console has printed, in blocks as a file is.
 class CompletedOutputFile {
 public:
     // Creates the file; throws FileNotCreatedException when it cannot be.
@@ -40,14 +45,17 @@ public:
     void complete();
 
 private:
-    // The name of the temporary file, which goes with it unless the file
-    // has been completed: a failed run leaves nothing behind.
-    struct Temporary {
-        Temporary() = default;
-        Temporary(const Temporary&) = delete;
-        Temporary& operator=(const Temporary&) = delete;
-        ~Temporary() { remove(); }
+    // The name of a file that the run created, the temporary file or a new
+    // file written in place, which goes with it unless the file has been
+    // completed: a failed run leaves nothing behind.
+    struct Created {
+        Created() = default;
+        Created(const Created&) = delete;
+        Created& operator=(const Created&) = delete;
+        ~Created() { remove(); }
 
+        // Takes the file, which a signal that ends the run removes too.
+        void set(const std::string& fileName);
         void remove();
         // The file has taken its name: nothing is left to remove.
         void release();
@@ -59,14 +67,22 @@ private:
     // permissions (a new file's permissions where there is no old file);
     // false where the folder or the old file does not allow it.
     bool createTemporary_(const struct stat* existing);
+    // Opens the file itself, for want of a temporary file beside it.
+    void createInPlace_(bool exists, const struct stat& existing);
+    [[noreturn]] void throwNotWritten_() const;
 
     FileRole file_;
     // The path that the temporary file is renamed onto; empty when the file
     // is written in place.
     std::string target_;
-    Temporary temporary_;
+    Created created_;
+    // An old regular file written in place: its earlier contents are gone.
+    bool overwrittenInPlace_;
     std::ofstream out_;
-    // out_, or the standard stream that the file is.
+    // The standard stream that the file is, written through its own buffer.
+    std::unique_ptr<ForwardingBuffer> standardBuffer_;
+    std::ostream standardOut_;
+    // out_, or standardOut_.
     std::ostream* stream_;
 };
 

@@ -1,7 +1,11 @@
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,25 @@ std::set<std::string> namesIn(const TestFiles& dir) {
     }
     return names;
 }
+
+// The program's error stream sent into a file while the object lives.
+class ErrorStreamInto {
+public:
+    explicit ErrorStreamInto(const std::string& path) : saved_(::dup(STDERR_FILENO)) {
+        const int file = ::open(path.c_str(), O_WRONLY);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~ErrorStreamInto() {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    ErrorStreamInto(const ErrorStreamInto&) = delete;
+    ErrorStreamInto& operator=(const ErrorStreamInto&) = delete;
+
+private:
+    int saved_;
+};
 
 TEST(CompletedOutputFile, TheNameKeepsTheOldFileUntilTheNewOneIsComplete) {
     TestFiles dir;
@@ -41,6 +64,41 @@ TEST(CompletedOutputFile, AFileNeverCompletedLeavesNothingBehind) {
         file.stream() << "cut sh";
     }
     EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+}
+
+TEST(CompletedOutputFile, ANewFileWrittenInPlaceAndNeverCompletedLeavesNothingBehind) {
+    TestFiles dir;
+    // Too long a name for the temporary file's suffix.
+    const std::string name(245, 'm');
+    {
+        CompletedOutputFile file(Gwas::FileRole{dir.path(name), "genotype"});
+        file.stream() << "cut sh";
+        file.stream().flush();
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{name});
+    }
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+}
+
+TEST(CompletedOutputFile, AFileThatIsTheErrorStreamReachesItInBlocks) {
+    TestFiles dir;
+    const std::string console = dir.write("console.txt", "");
+    ErrorStreamInto redirected(console);
+    CompletedOutputFile file(Gwas::FileRole{console, "map"});
+    std::string expected;
+    for (int snp = 1; snp <= 300; ++snp) {
+        file.stream() << "rs" << snp << '\t' << 1 << '\t' << snp * 1000 << '\n';
+        expected += "rs" + std::to_string(snp) + "\t1\t" + std::to_string(snp * 1000) + "\n";
+    }
+    EXPECT_EQ(dir.read("console.txt"), "");
+    file.complete();
+    EXPECT_EQ(dir.read("console.txt"), expected);
+}
+
+TEST(CompletedOutputFile, AFailedWriteToTheErrorStreamIsReported) {
+    ErrorStreamInto redirected("/dev/full");
+    CompletedOutputFile file(Gwas::FileRole{"/dev/stderr", "genotype"});
+    file.stream() << "lost\n";
+    EXPECT_THROW(file.complete(), Gwas::FileNotWrittenException);
 }
 
 TEST(CompletedOutputFile, AWrittenFileThatCannotTakeItsNameIsReportedSo) {

@@ -121,6 +121,10 @@ const std::vector<MessageCase> messageCases = {
      "Zero-copy is not supported on GPU device 1."},
     {"FileNotWritten", [] { return whatOf(FileNotWrittenException(), TagFileType("result"), TagFileName("r.txt")); },
      "Unable to write the result file 'r.txt' completely."},
+    {"FileNotWrittenInPlace",
+     [] { return whatOf(FileNotWrittenInPlaceException(), TagFileType("map"), TagFileName("m.txt")); },
+     "Unable to write the map file 'm.txt' completely. It is written in place, so it is now incomplete and its "
+     "earlier contents are lost."},
     {"FileNotRenamed", [] { return whatOf(FileNotRenamedException(), TagFileType("map"), TagFileName("m.txt")); },
      "The map file is written completely, but it cannot be put under its name 'm.txt'."},
     {"OutputFileConflict",
