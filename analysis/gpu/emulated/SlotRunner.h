@@ -13,7 +13,8 @@ namespace EmulatedCuda {
 // one more when that is even, runs them at once, slot s on pool thread s mod
 // the pool's size. An odd size divides no power of two, so slots a power of
 // two apart run side by side: neighbours, and the slots of one thread index
-// in blocks of 2^k threads. Each pool thread synchronises with the calling
+// in blocks of 2^k threads (only slots a multiple of the size apart share a
+// host thread). Each pool thread synchronises with the calling
 // thread alone, so nothing orders one slot's memory accesses before
 // another's, and a race between slots is a race between host threads that
 // ThreadSanitizer reports.
