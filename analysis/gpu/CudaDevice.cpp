@@ -114,11 +114,20 @@ std::uint64_t CudaDevice::genotypePitch(int devIdx, const ComputeCoreData& data)
 DeviceMemoryNeed CudaDevice::memoryNeed_(const ComputeCoreData& data, unsigned int dim, unsigned int partitions,
                                          std::uint64_t genotypePitch) {
     const std::uint64_t numSubjects = data.numSubjects();
-    const std::uint64_t genotypeBytes = checkedProduct(genotypePitch, numSubjects);
-    const std::uint64_t batchBytes = static_cast<std::uint64_t>(dim) * (2 * sizeof(unsigned int) + 1);
-    // Two Total and two Test arrays, the latter of one slice per partition.
-    const std::uint64_t cellBytes = checkedProduct(numGenotypesOf(dim), 2 * (partitions + 1ull) * sizeof(float));
-    return DeviceMemoryNeed{genotypeBytes + numSubjects * sizeof(float), batchBytes + cellBytes};
+    DeviceMemoryNeed need;
+    need.allocate({checkedProduct(genotypePitch, numSubjects), 0});
+    need.allocate({numSubjects * sizeof(float), 0});
+    need.allocate({0, dim * sizeof(unsigned int)});
+    need.allocate({0, dim * sizeof(unsigned int)});
+    need.allocate({0, dim * sizeof(unsigned char)});
+    // The case and the control sums: each a Total array and a Test array of
+    // one slice per partition.
+    const std::uint64_t totalBytes = numGenotypesOf(dim) * sizeof(float);
+    const std::uint64_t testBytes = checkedProduct(partitions, totalBytes);
+    for (const std::uint64_t bytesPerSlot : {totalBytes, testBytes, totalBytes, testBytes}) {
+        need.allocate({0, bytesPerSlot});
+    }
+    return need;
 }
 
 void CudaDevice::stageSnpCombination(std::uint64_t slot, const unsigned int* combination) {

@@ -1,5 +1,6 @@
 #include "DeviceMemoryNeed.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "CudaArrays.h"
@@ -7,20 +8,60 @@
 namespace Gwas {
 namespace Vorq {
 
-std::uint64_t DeviceMemoryNeed::bytesFor(std::uint64_t numThreadsTotal) const {
-    const std::uint64_t slotBytes = checkedProduct(bytesPerSlot, numThreadsTotal);
-    if (slotBytes > std::numeric_limits<std::uint64_t>::max() - fixedBytes) {
+namespace {
+
+std::uint64_t checkedSum(std::uint64_t a, std::uint64_t b) {
+    if (b > std::numeric_limits<std::uint64_t>::max() - a) {
         CudaDeviceMemAllocException e;
         BOOST_THROW_EXCEPTION(e);
     }
-    return fixedBytes + slotBytes;
+    return a + b;
+}
+
+} // namespace
+
+std::uint64_t ArrayBytes::bytesFor(std::uint64_t numThreadsTotal) const {
+    return checkedSum(fixedBytes, checkedProduct(bytesPerSlot, numThreadsTotal));
+}
+
+void DeviceMemoryNeed::allocate(const ArrayBytes& array) {
+    held_.fixedBytes += array.fixedBytes;
+    held_.bytesPerSlot += array.bytesPerSlot;
+    fullest_.fixedBytes = std::max(fullest_.fixedBytes, held_.fixedBytes);
+    fullest_.bytesPerSlot = std::max(fullest_.bytesPerSlot, held_.bytesPerSlot);
+    arrays_.push_back(array);
+}
+
+void DeviceMemoryNeed::release(const ArrayBytes& array) {
+    held_.fixedBytes -= array.fixedBytes;
+    held_.bytesPerSlot -= array.bytesPerSlot;
+}
+
+std::uint64_t DeviceMemoryNeed::bytesFor(std::uint64_t numThreadsTotal) const {
+    return fullest_.bytesFor(numThreadsTotal);
 }
 
 std::uint64_t DeviceMemoryNeed::slotsWithin(std::uint64_t freeBytes) const {
-    if (freeBytes < fixedBytes) {
+    if (freeBytes < fullest_.fixedBytes) {
         return 0;
     }
-    return (freeBytes - fixedBytes) / bytesPerSlot;
+    return (freeBytes - fullest_.fixedBytes) / fullest_.bytesPerSlot;
+}
+
+std::uint64_t DeviceMemoryNeed::bytesOnGpuFor(std::uint64_t numThreadsTotal) const {
+    return checkedSum(bytesFor(numThreadsTotal), runtimeReserveFor(numThreadsTotal));
+}
+
+std::uint64_t DeviceMemoryNeed::slotsOnGpuWithin(std::uint64_t freeBytes, std::uint64_t numThreadsTotal) const {
+    const std::uint64_t reserveBytes = runtimeReserveFor(numThreadsTotal);
+    return freeBytes < reserveBytes ? 0 : slotsWithin(freeBytes - reserveBytes);
+}
+
+std::uint64_t DeviceMemoryNeed::runtimeReserveFor(std::uint64_t numThreadsTotal) const {
+    const auto numLargeArrays = std::count_if(arrays_.begin(), arrays_.end(), [&](const ArrayBytes& array) {
+        return array.bytesFor(numThreadsTotal) >= allocationGranuleBytes;
+    });
+    return deviceModuleBytes + (1 + static_cast<std::uint64_t>(numLargeArrays)) * allocationGranuleBytes;
 }
 
 } // namespace Vorq

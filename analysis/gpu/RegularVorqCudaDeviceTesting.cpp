@@ -29,16 +29,22 @@ DeviceMemoryNeed RegularVorqCudaDeviceTesting::memoryNeed(const ComputeCoreData&
                                                           unsigned int partitions, std::uint64_t genotypePitch) {
     DeviceMemoryNeed need = memoryNeed_(data, dim, partitions, genotypePitch);
     const std::uint64_t numSubjects = data.numSubjects();
-    need.fixedBytes += numSubjects * sizeof(unsigned int);
-    const std::uint64_t shuffledScoresBytes = numSubjects * sizeof(float);
+    need.allocate({numSubjects * sizeof(unsigned int), 0});
 #ifdef VORQ_HOST_SEEDED_PERMUTATION
-    need.bytesPerSlot += sizeof(unsigned int) + shuffledScoresBytes;
+    need.allocate({0, sizeof(unsigned int)});
 #else
+    need.allocate({0, sizeof(curandStateXORWOW)});
     // The generators' seed arrays are released before the shuffled scores
     // are allocated.
-    need.bytesPerSlot +=
-        sizeof(curandStateXORWOW) + std::max<std::uint64_t>(3 * sizeof(unsigned long long), shuffledScoresBytes);
+    const ArrayBytes seeds{0, sizeof(unsigned long long)};
+    for (int i = 0; i < 3; ++i) {
+        need.allocate(seeds);
+    }
+    for (int i = 0; i < 3; ++i) {
+        need.release(seeds);
+    }
 #endif
+    need.allocate({0, numSubjects * sizeof(float)});
     return need;
 }
 

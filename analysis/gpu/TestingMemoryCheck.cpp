@@ -41,7 +41,7 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
     const LaunchGeometry geometry = launchGeometryOf(devConf.numBlocks, devConf.numThreads, properties);
     const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(
         data, scanDim, numPartitions, CudaDevice::genotypePitch(devConf.devIdx, data));
-    const std::uint64_t neededBytes = need.bytesFor(geometry.numThreadsTotal);
+    const std::uint64_t neededBytes = need.bytesOnGpuFor(geometry.numThreadsTotal);
     const std::uint64_t freeBytes = freeMemoryOf(devConf.devIdx);
     if (neededBytes <= freeBytes) {
         return;
@@ -49,7 +49,7 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
     CudaTestingMemoryException e;
     e << TagBytesFree(freeBytes) << TagBytesNeeded(neededBytes) << TagNumBlocks(geometry.numBlocks)
       << TagNumThreads(geometry.numThreads);
-    addFittingGeometry(e, need.slotsWithin(freeBytes), geometry.numThreads);
+    addFittingGeometry(e, need.slotsOnGpuWithin(freeBytes, geometry.numThreadsTotal), geometry.numThreads);
     BOOST_THROW_EXCEPTION(e);
 }
 

@@ -15,10 +15,11 @@
 //   deferred=1            each launched kernel runs only at the next
 //                         synchronising call on its device, as on an
 //                         asynchronous GPU (default 0: at the launch)
-//   concurrent=N          a pool of N host threads runs the thread slots of
-//                         each launch at once (see SlotRunner.h), so that a
-//                         race between slots shows under ThreadSanitizer
-//                         (default 0: one slot after another)
+//   concurrent=N          a pool of N host threads (N + 1 when N is even)
+//                         runs the thread slots of each launch at once (see
+//                         SlotRunner.h), so that a race between slots shows
+//                         under ThreadSanitizer (default 0: one slot after
+//                         another)
 //   deviceCountResult=E   cudaGetDeviceCount answers the error number E
 //   failAllocation=N      the Nth allocation (device, pitched or host) fails
 //   setDeviceError=E[@D]  cudaSetDevice answers E (for device D only)

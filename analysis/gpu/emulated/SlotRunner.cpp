@@ -44,10 +44,11 @@ SlotRunner::SlotRunner(unsigned int numHostThreads) : numHostThreads_(numHostThr
     if (numHostThreads_ <= 1) {
         return;
     }
-    for (unsigned int first = 0; first < numHostThreads_; ++first) {
+    const unsigned int poolSize = numHostThreads_ | 1u;
+    for (unsigned int first = 0; first < poolSize; ++first) {
         pool_.emplace_back(new PoolThread);
         PoolThread& poolThread = *pool_.back();
-        poolThread.thread = std::thread([&poolThread, first, this] { poolThread.work(first, numHostThreads_); });
+        poolThread.thread = std::thread([&poolThread, first, poolSize] { poolThread.work(first, poolSize); });
     }
 }
 

@@ -9,10 +9,13 @@ namespace Vorq {
 namespace EmulatedCuda {
 
 // Runs the thread slots of a launch. With at most one host thread the calling
-// thread runs them in slot order. With more, a pool of that many host threads
-// runs them at once, slot s on thread s mod numHostThreads, so that
-// neighbouring slots run side by side; each pool thread synchronises with the
-// calling thread alone, so nothing orders one slot's memory accesses before
+// thread runs them in slot order. With more, a pool of that many host threads,
+// one more when that is even, runs them at once, slot s on pool thread s mod
+// the pool's size. An odd size divides no power of two, so slots a power of
+// two apart run side by side: neighbours, and the slots of one thread index
+// in blocks of 2^k threads (only slots a multiple of the size apart share a
+// host thread). Each pool thread synchronises with the calling
+// thread alone, so nothing orders one slot's memory accesses before
 // another's, and a race between slots is a race between host threads that
 // ThreadSanitizer reports.
 class SlotRunner {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -301,6 +302,25 @@ TEST_F(EmulatedMachineTest, ConcurrentModeRunsNeighbouringSlotsOnAPoolOfHostThre
         EXPECT_NE(first[(slot + 1) % 3], first[slot]) << slot;
     }
     EXPECT_EQ(first, second);
+}
+
+// Slots of one thread index in blocks of 2^k threads run on different host
+// threads, so that a kernel that owns memory by thread index instead of by
+// slot races there too; the pool of four takes a fifth thread for it.
+TEST_F(EmulatedMachineTest, ConcurrentModeRunsSlotsAPowerOfTwoApartOnDifferentHostThreads) {
+    configureMachine("concurrent=4");
+    std::vector<std::thread::id> hostThreads(2048);
+    slotHostThreads = &hostThreads;
+    EmulatedCuda::launchKernel(2, 1024, recordHostThreadKernel);
+    ASSERT_EQ(cudaSuccess, cudaDeviceSynchronize());
+    for (unsigned int distance = 1; distance <= 1024; distance *= 2) {
+        std::size_t shared = 0;
+        for (std::size_t slot = 0; slot + distance < hostThreads.size(); ++slot) {
+            shared += hostThreads[slot] == hostThreads[slot + distance] ? 1 : 0;
+        }
+        EXPECT_EQ(0u, shared) << "slots " << distance << " apart";
+    }
+    EXPECT_EQ(5u, std::set<std::thread::id>(hostThreads.begin(), hostThreads.end()).size());
 }
 
 TEST_F(EmulatedMachineTest, KernelWritesToDeviceVariablesAreKeptPerDevice) {

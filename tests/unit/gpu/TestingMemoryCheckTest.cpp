@@ -101,10 +101,34 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TestingMemoryNeedTest,
                                            Layout{{"TriplesOn600Slots"}, 20, 30, 3, 10}),
                          CaseName());
 
+struct Reserve : NamedCase {
+    std::uint64_t numThreadsTotal;
+    std::uint64_t bytes;
+};
+
+class RuntimeReserveTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Reserve> {};
+
+// On a GPU the need adds to the arrays 2 MiB for the device module, 2 MiB
+// for the arrays smaller than that together, and 2 MiB for each array of
+// 2 MiB or more: with pairs in 4 partitions, a slot's permuted scores take
+// 160 bytes and each of its two Test sum arrays 144.
+TEST_P(RuntimeReserveTest, TheModuleAndAGranuleForEachLargeArrayAreReserved) {
+    const Reserve& reserve = GetParam();
+    configureMachine("devices=1");
+    const DeviceMemoryNeed need = testingNeed(2, 4);
+    EXPECT_EQ(reserve.bytes, need.bytesOnGpuFor(reserve.numThreadsTotal) - need.bytesFor(reserve.numThreadsTotal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reserves, RuntimeReserveTest,
+                         ::testing::Values(Reserve{{"OnlySmallArrays"}, 13107, 4194304},
+                                           Reserve{{"PermutedScoresOfAGranule"}, 13108, 6291456},
+                                           Reserve{{"TestSumsOfAGranuleToo"}, 14564, 10485760}),
+                         CaseName());
+
 // Device 1 cannot hold its testing device: the training of the dimension
 // does not start on either device.
 TEST_F(TestingMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
-    const std::uint64_t needed = testingNeed(2, 4).bytesFor(256);
+    const std::uint64_t needed = testingNeed(2, 4).bytesOnGpuFor(256);
     configureMachine("devices=2,memory=1073741824/" + std::to_string(needed - 1));
     RegularVorqCoreCudaNode core({devConf(0, 2, 8), devConf(1, 8, 32)});
     core.data_ = forty.bundle;
@@ -139,7 +163,7 @@ class TestingMemoryShortageTest : public TestingMemoryCheckTest, public ::testin
 TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
     const Shortage& shortage = GetParam();
     const DeviceMemoryNeed need = testingNeed(2, 4);
-    const std::uint64_t memory = need.bytesFor(shortage.slots) - shortage.lessBytes;
+    const std::uint64_t memory = need.bytesOnGpuFor(shortage.slots) - shortage.lessBytes;
     configureMachine(deviceMemory(memory) + ",multiprocessors=2");
     try {
         checkTestingMemory(shortage.devConf, *forty.bundle, 2, 4);
@@ -149,7 +173,7 @@ TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
         const std::uint64_t numThreadsTotal = numBlocks * shortage.devConf.numThreads;
         EXPECT_EQ("GPU device 0 has " + std::to_string(memory) + " bytes of free memory, but testing with " +
                       std::to_string(numBlocks) + " block(s) of " + std::to_string(shortage.devConf.numThreads) +
-                      " thread(s) needs " + std::to_string(need.bytesFor(numThreadsTotal)) + " bytes" +
+                      " thread(s) needs " + std::to_string(need.bytesOnGpuFor(numThreadsTotal)) + " bytes" +
                       shortage.fit,
                   e.message());
         const std::uint64_t* fitBlocks = boost::get_error_info<Gwas::TagFitNumBlocks>(e);
