@@ -1,5 +1,8 @@
 #include "LinearRegression.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "DesignMatrix.h"
 #include "Matrix.h"
 #include "SingularValueDecomposition.h"
@@ -7,51 +10,60 @@
 namespace Gwas {
 namespace Vorq {
 
-void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
-                      std::uint64_t numCovariates) {
-    const std::uint64_t numParams = numCovariates + 1;
-    const double n = static_cast<double>(numSubjects);
-    // On standardised covariates the normal equations are the covariances of
-    // the columns (1 on the diagonal, 0 for a constant covariate), so that
-    // neither a covariate's unit nor its offset decides which directions count
-    // as collinear.
+namespace {
+
+// Directions of the standardised design below this share of its largest
+// singular value count as collinear. Above it the decomposition resolves
+// them to many digits more than single-precision scores need.
+const double collinearShare = 1e-7;
+
+// The standardised design over sqrt(n): every column has norm 1 (0 for a
+// constant covariate), so its singular values lie between 0 and
+// sqrt(columns) whatever the number of subjects, and absolute thresholds
+// judge them alike for any data.
+Matrix scaledDesign(const Covariate& covariates, std::uint64_t numSubjects, std::uint64_t numCovariates) {
     DesignMatrix x(covariates, numSubjects, numCovariates);
     x.standardise();
-
-    Matrix a(numParams, Vector(numParams));
-    for (std::uint64_t r = 0; r < numParams; ++r) {
-        for (std::uint64_t c = r; c < numParams; ++c) {
-            double sum = 0.0;
-            for (std::uint64_t i = 0; i < numSubjects; ++i) {
-                sum += x.at(i, r) * x.at(i, c);
-            }
-            a[r][c] = a[c][r] = sum / n;
-        }
-    }
-    pseudoInverse(a, negligible);
-
-    Vector v(numParams, 0.0);
-    for (std::uint64_t j = 0; j < numParams; ++j) {
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            v[j] += x.at(i, j) * static_cast<double>(values[i]);
-        }
-        v[j] /= n;
-    }
-    Vector b(numParams, 0.0);
-    for (std::uint64_t r = 0; r < numParams; ++r) {
-        for (std::uint64_t j = 0; j < numParams; ++j) {
-            b[r] += a[r][j] * v[j];
-        }
-    }
-
+    const double rootN = std::sqrt(static_cast<double>(numSubjects));
+    Matrix z(numSubjects, Vector(numCovariates + 1));
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        // Accumulated in single precision, term by term; the terms of centred
-        // covariates stay as small as their effects.
-        float fitted = 0.0f;
-        for (std::uint64_t j = 0; j < numParams; ++j) {
-            fitted += static_cast<float>(x.at(i, j) * b[j]);
+        for (std::uint64_t j = 0; j <= numCovariates; ++j) {
+            z[i][j] = x.at(i, j) / rootN;
         }
-        scores[i] = values[i] - fitted;
+    }
+    return z;
+}
+
+} // namespace
+
+void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
+                      std::uint64_t numCovariates) {
+    Matrix u = scaledDesign(covariates, numSubjects, numCovariates);
+    Vector w(numCovariates + 1);
+    Matrix v(numCovariates + 1, Vector(numCovariates + 1));
+    svdCmp(u, w, v, negligible);
+    const double largest = *std::max_element(w.begin(), w.end());
+
+    // The fitted values are the projection of the trait onto the columns of U
+    // that the design spans, in double precision, and only the residual is
+    // rounded to single precision: nearly collinear covariates have
+    // coefficients up to 1e7 times the trait's scale, whose single-precision
+    // terms would lose the residual to their rounding.
+    Vector fitted(numSubjects, 0.0);
+    for (std::size_t l = 0; l < w.size(); ++l) {
+        if (!(w[l] > collinearShare * largest)) {
+            continue;
+        }
+        double projection = 0.0;
+        for (std::uint64_t i = 0; i < numSubjects; ++i) {
+            projection += u[i][l] * static_cast<double>(values[i]);
+        }
+        for (std::uint64_t i = 0; i < numSubjects; ++i) {
+            fitted[i] += u[i][l] * projection;
+        }
+    }
+    for (std::uint64_t i = 0; i < numSubjects; ++i) {
+        scores[i] = static_cast<float>(static_cast<double>(values[i]) - fitted[i]);
     }
 }
 

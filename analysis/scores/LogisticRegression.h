@@ -20,8 +20,9 @@ const std::uint64_t maxLogitIterations = 20000;
 // covariates, fitted by Newton-Raphson on standardised covariates. Data
 // without a finite fit (no cases or no controls, a constant covariate,
 // collinear covariates, covariates that separate the cases from the
-// controls) raise ScoresNotComputableException. The limit on the iterations
-// is a parameter only so that its rule can be checked.
+// controls, completely or with ties on the boundary) raise
+// ScoresNotComputableException. The limit on the iterations is a parameter
+// only so that its rule can be checked.
 void calcLogitScores(const float* y, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
                      std::uint64_t numCovariates, std::uint64_t maxIterations = maxLogitIterations);
 

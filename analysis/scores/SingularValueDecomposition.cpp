@@ -8,13 +8,13 @@ namespace Vorq {
 
 namespace {
 
-double calcHypotenuse(double a, double b) {
+double calcHypotenuse(double a, double b, double eps) {
     const double absA = std::fabs(a);
     const double absB = std::fabs(b);
     if (absA > absB) {
         return absA * std::sqrt(1.0 + (absB / absA) * (absB / absA));
     }
-    if (absB < negligible) {
+    if (absB < eps) {
         return 0.0;
     }
     return absB * std::sqrt(1.0 + (absA / absB) * (absA / absB));
@@ -35,7 +35,7 @@ void rotateColumns(Matrix& m, std::size_t first, std::size_t second, double c, d
 
 // Householder reduction to bidiagonal form: diagonal into w, superdiagonal
 // into r (r[0] = 0).
-void bidiagonalise(Matrix& a, Vector& w, Vector& r) {
+void bidiagonalise(Matrix& a, Vector& w, Vector& r, double eps) {
     const std::size_t m = a.size();
     const std::size_t n = a[0].size();
     double g = 0.0;
@@ -49,7 +49,7 @@ void bidiagonalise(Matrix& a, Vector& w, Vector& r) {
             for (std::size_t k = i; k < m; ++k) {
                 scale += std::fabs(a[k][i]);
             }
-            if (std::fabs(scale) >= negligible) {
+            if (std::fabs(scale) >= eps) {
                 for (std::size_t k = i; k < m; ++k) {
                     a[k][i] /= scale;
                     s += a[k][i] * a[k][i];
@@ -79,7 +79,7 @@ void bidiagonalise(Matrix& a, Vector& w, Vector& r) {
             for (std::size_t k = l; k < n; ++k) {
                 scale += std::fabs(a[i][k]);
             }
-            if (std::fabs(scale) >= negligible) {
+            if (std::fabs(scale) >= eps) {
                 for (std::size_t k = l; k < n; ++k) {
                     a[i][k] /= scale;
                     s += a[i][k] * a[i][k];
@@ -108,13 +108,13 @@ void bidiagonalise(Matrix& a, Vector& w, Vector& r) {
     }
 }
 
-void accumulateRightTransformations(const Matrix& a, const Vector& r, Matrix& v) {
+void accumulateRightTransformations(const Matrix& a, const Vector& r, Matrix& v, double eps) {
     const std::size_t n = a[0].size();
     double g = 0.0;
     std::size_t l = n;
     for (std::size_t i = n; i-- > 0;) {
         if (i < n - 1) {
-            if (std::fabs(g) >= negligible) {
+            if (std::fabs(g) >= eps) {
                 for (std::size_t j = l; j < n; ++j) {
                     // Two divisions keep the quotient from underflowing.
                     v[j][i] = (a[i][j] / a[i][l]) / g;
@@ -139,7 +139,7 @@ void accumulateRightTransformations(const Matrix& a, const Vector& r, Matrix& v)
     }
 }
 
-void accumulateLeftTransformations(Matrix& a, const Vector& w) {
+void accumulateLeftTransformations(Matrix& a, const Vector& w, double eps) {
     const std::size_t m = a.size();
     const std::size_t n = a[0].size();
     for (std::size_t i = std::min(m, n); i-- > 0;) {
@@ -148,7 +148,7 @@ void accumulateLeftTransformations(Matrix& a, const Vector& w) {
         for (std::size_t j = l; j < n; ++j) {
             a[i][j] = 0.0;
         }
-        if (std::fabs(g) >= negligible) {
+        if (std::fabs(g) >= eps) {
             g = 1.0 / g;
             for (std::size_t j = l; j < n; ++j) {
                 double s = 0.0;
@@ -195,7 +195,7 @@ std::size_t splitBidiagonal(Matrix& a, Vector& w, Vector& r, std::size_t k, doub
             break;
         }
         const double g = w[i];
-        double h = calcHypotenuse(f, g);
+        double h = calcHypotenuse(f, g, eps);
         w[i] = h;
         h = 1.0 / h;
         c = g * h;
@@ -207,7 +207,7 @@ std::size_t splitBidiagonal(Matrix& a, Vector& w, Vector& r, std::size_t k, doub
 
 // One implicit-shift QR sweep over the block l..k, with the shift taken from
 // its trailing 2 x 2 minor.
-void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_t k) {
+void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_t k, double eps) {
     double x = w[l];
     const std::size_t nm = k - 1;
     double y = w[nm];
@@ -215,7 +215,7 @@ void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_
     double g = r[nm];
     double h = r[k];
     double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
-    g = calcHypotenuse(f, 1.0);
+    g = calcHypotenuse(f, 1.0, eps);
     f = ((x - z) * (x + z) + h * ((y / (f + withSignOf(g, f))) - h)) / x;
     double c = 1.0;
     double s = 1.0;
@@ -225,7 +225,7 @@ void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_
         y = w[i];
         h = s * g;
         g = c * g;
-        z = calcHypotenuse(f, h);
+        z = calcHypotenuse(f, h, eps);
         r[j] = z;
         // A rotation of length 0 is arbitrary: the previous one serves.
         if (z != 0.0) {
@@ -237,7 +237,7 @@ void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_
         h = y * s;
         y *= c;
         rotateColumns(v, j, i, c, s);
-        z = calcHypotenuse(f, h);
+        z = calcHypotenuse(f, h, eps);
         w[j] = z;
         if (z != 0.0) {
             z = 1.0 / z;
@@ -258,9 +258,9 @@ void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_
 void svdCmp(Matrix& a, Vector& w, Matrix& v, double eps, unsigned int maxSweeps) {
     const std::size_t n = a[0].size();
     Vector r(n);
-    bidiagonalise(a, w, r);
-    accumulateRightTransformations(a, r, v);
-    accumulateLeftTransformations(a, w);
+    bidiagonalise(a, w, r, eps);
+    accumulateRightTransformations(a, r, v, eps);
+    accumulateLeftTransformations(a, w, eps);
     for (std::size_t k = n; k-- > 0;) {
         for (unsigned int sweeps = 0;; ++sweeps) {
             const std::size_t l = splitBidiagonal(a, w, r, k, eps);
@@ -276,30 +276,7 @@ void svdCmp(Matrix& a, Vector& w, Matrix& v, double eps, unsigned int maxSweeps)
             if (sweeps == maxSweeps) {
                 break;
             }
-            sweep(a, w, v, r, l, k);
-        }
-    }
-}
-
-void pseudoInverse(Matrix& a, double eps) {
-    const std::size_t m = a.size();
-    Matrix u = a;
-    Vector w(m);
-    Matrix v(m, Vector(m));
-    svdCmp(u, w, v, eps);
-    double largest = 0.0;
-    for (double value : w) {
-        largest = std::max(largest, std::fabs(value));
-    }
-    for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t k = 0; k < m; ++k) {
-            double sum = 0.0;
-            for (std::size_t l = 0; l < m; ++l) {
-                if (std::fabs(w[l]) > eps * largest) {
-                    sum += v[j][l] * u[k][l] / w[l];
-                }
-            }
-            a[j][k] = sum;
+            sweep(a, w, v, r, l, k, eps);
         }
     }
 }

@@ -5,30 +5,26 @@
 namespace Gwas {
 namespace Vorq {
 
-// Magnitudes below this count as zero in the decomposition; the
-// pseudo-inverse drops the singular values of at most this share of the
-// largest one. The normal equations of the least-squares scores have entries
-// of magnitude at most 1, so there both tests judge alike.
-const double negligible = 1e-8;
+// Magnitudes below this count as zero in the decomposition of a matrix whose
+// entries are at most 1 in magnitude, as the scaled least-squares design's
+// are: a few rounding units of them, and far below the smallest singular
+// value that the fit keeps (1e-7 of the largest), so that what is dropped as
+// negligible cannot move the directions kept.
+const double negligible = 1e-15;
 
-// Golub-Reinsch settles a singular value in a few sweeps (never more than 8
-// in trials on designs with scales from 1e-3 to 1e10). The negligibility test
-// is absolute, so on a matrix with large entries a superdiagonal entry may
-// stall at rounding noise that is still above it; the values reached are then
-// already exact to rounding. Going on to the next value after this many sweeps
-// keeps the pseudo-inverse sound, where failing would reject sound data.
+// Golub-Reinsch settles a singular value in a few sweeps (never more than 7
+// in trials on scaled designs of up to 60 covariates, nearly collinear ones
+// among them). Should rounding noise keep a superdiagonal entry above the
+// absolute threshold, the values reached are already exact to rounding:
+// going on to the next value after this many sweeps keeps the fit sound,
+// where failing would reject sound data.
 const unsigned int maxSvdSweeps = 30;
 
 // a = U diag(w) V^T by Golub-Reinsch: a (m x n, m >= n) becomes U; w (size n)
-// and v (n x n) are sized by the caller. Negligibility is the absolute
-// threshold eps. The limit on the sweeps per singular value is a parameter
-// only so that its rule can be checked.
+// and v (n x n) are sized by the caller. Magnitudes below the absolute
+// threshold eps count as zero. The limit on the sweeps per singular value is
+// a parameter only so that its rule can be checked.
 void svdCmp(Matrix& a, Vector& w, Matrix& v, double eps, unsigned int maxSweeps = maxSvdSweeps);
-
-// Replaces the square matrix a by its Moore-Penrose pseudo-inverse; singular
-// values of magnitude at most eps times the largest one are dropped, so that
-// the rank does not depend on the matrix's scale.
-void pseudoInverse(Matrix& a, double eps);
 
 } // namespace Vorq
 } // namespace Gwas

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,4 +39,88 @@ TEST(LogisticRegression, LogisticRegressionStopsAtTheIterationLimit) {
         }
     }
     EXPECT_EQ(Gwas::Vorq::maxLogitIterations, 20000u);
+}
+
+// Covariates that separate the cases from the controls, completely or with
+// ties on the boundary (quasi-completely), leave the fit without a finite
+// solution. Overlapping ones have one, however strong the effect or wide the
+// covariate's range; there the scores solve the score equations: they sum to
+// 0, and so do their products with each covariate.
+TEST(LogisticRegression, SeparatingCovariatesAreRefusedAndOverlappingOnesFitted) {
+    struct Row {
+        const char* what;
+        std::vector<float> y;
+        std::vector<std::vector<float>> covariates;
+        bool separated;
+    };
+    const Row rows[] = {
+        {"one covariate, a case and a control tied at the boundary",
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 15}},
+         true},
+        {"one covariate, only controls at one value, both groups at the other",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+         true},
+        {"two covariates, a case and a control tied on the separating line",
+         {0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0},
+         {{-3, -2, -1, -2, 0, 1, 2, 3, 1, 2, 0.5f, 0.5f}, {1, -1, 0, 0.5f, -1, 1, 0, -1, -0.5f, -2, -0.5f, -0.5f}},
+         true},
+        {"an indicator held only by cases beside an overlapping covariate",
+         {1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0},
+         {{0.3f, -1.2f, 0.8f, 1.5f, -0.4f, 0.9f, -0.7f, 0.1f, -1.9f, 1.1f, 0.6f, -0.2f},
+          {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+         true},
+        {"three covariates that separate completely",
+         {1, 1, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0},
+         {{0.125f, 1.25f, -0.9375f, 1, -0.25f, -0.25f, 1.875f, 0.1875f, -0.0625f, 0.75f, 1.125f, 0, 0.5625f, -1,
+           -0.375f, -0.4375f, -1.3125f, -1.5f, -1.625f, -0.25f},
+          {-0.1875f, -0.3125f, 0.0625f, -1.3125f, -0.0625f, 0.25f, 0.75f, -0.875f, -0.375f, -2, -0.5f, -2.1875f,
+           -1.4375f, 1.125f, -2.1875f, 0.8125f, 0.3125f, -0.3125f, 0.4375f, 0.5f},
+          {1.0625f, -0.25f, -0.5625f, -0.625f, -1, -0.0625f, -0.8125f, 1.0625f, -1.875f, -1.0625f, -0.9375f, -2.0625f,
+           1.875f, -2.4375f, -0.3125f, -0.5f, 1.625f, -2, 1.0625f, -0.75f}},
+         true},
+        {"one covariate, a strong effect with some overlap",
+         {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+         false},
+        {"one covariate over a wide range, overlapping only in the middle",
+         {0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1},
+         {{-100000, -60000, -30000, -5000, -1, -0.5f, 0.5f, 1, 5000, 30000, 60000, 100000}},
+         false},
+        {"two covariates, a strong effect with some overlap",
+         {0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0},
+         {{-2, -1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f, 2, 2.5f, -2.5f, 3}, {0.5f, -1, 1, 0, -0.5f, 1, -1, 0.5f, 0, 1, -0.5f, -1}},
+         false},
+        {"two covariates, one over a wide range, overlapping only in the middle",
+         {0, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1},
+         {{-50000, -20000, -3, -1, 1, 3, 20000, 50000, -40000, 40000, -2, 2}, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::size_t n = row.y.size();
+        const Gwas::Vorq::Covariate covariates = ScoreTestData::covariates(row.covariates);
+        std::vector<float> scores(n);
+        try {
+            calcLogitScores(row.y.data(), covariates, scores.data(), n, row.covariates.size());
+            EXPECT_FALSE(row.separated);
+        } catch (const Gwas::Vorq::ScoresNotComputableException& e) {
+            EXPECT_TRUE(row.separated);
+            EXPECT_STREQ(e.what(), "The scores cannot be computed: the covariates separate the cases from the "
+                                   "controls, so the logistic regression has no solution.");
+            continue;
+        }
+        std::vector<std::vector<float>> columns = row.covariates;
+        columns.insert(columns.begin(), std::vector<float>(n, 1.0f));
+        for (const std::vector<float>& column : columns) {
+            double sum = 0.0;
+            double largest = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += static_cast<double>(scores[i]) * static_cast<double>(column[i]);
+                largest = std::max(largest, std::fabs(static_cast<double>(column[i])));
+            }
+            EXPECT_NEAR(sum, 0.0, static_cast<double>(n * FLT_EPSILON) * largest);
+        }
+    }
 }

@@ -94,16 +94,22 @@ std::string messageOf(const std::function<void()>& action) {
 
 } // namespace
 
-// Least squares: the single-precision fitted value is summed from p rounded
-// terms, so with the subtraction from the trait value 2p roundings of half an
-// ulp each, every one at most half FLT_EPSILON times the scale of the case.
-// Logistic: one rounding of a value below 1. Both stay within p float ulps of
-// the scale (p = covariates + 1); the double-precision fits add far less.
+// Both regressions round one double-precision residual to single precision,
+// half a float ulp of a value within the scale of the case; the tolerance of
+// p float ulps of the scale (p = covariates + 1) leaves room for the
+// double-precision fits, which add far less.
 TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
     const char* const names[] = {
-        "linear-one-covariate",        "linear-several-covariates",   "linear-large-scale",
-        "linear-identical-covariates", "linear-collinear-covariates", "linear-constant-covariate",
-        "logistic-one-covariate",      "logistic-several-covariates", "logistic-large-scale",
+        "linear-one-covariate",
+        "linear-several-covariates",
+        "linear-large-scale",
+        "linear-identical-covariates",
+        "linear-collinear-covariates",
+        "linear-constant-covariate",
+        "linear-nearly-collinear-covariates",
+        "logistic-one-covariate",
+        "logistic-several-covariates",
+        "logistic-large-scale",
         "logistic-unbalanced",
     };
     for (const char* name : names) {
@@ -116,6 +122,52 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         const double tolerance = (c.numCovariates + 1) * static_cast<double>(FLT_EPSILON) * c.scale;
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_NEAR(score->values()[i], c.expected[i], tolerance) << "subject " << i;
+        }
+    }
+}
+
+// Designs that span the same columns have the same least-squares residuals,
+// however nearly collinear their covariates, as long as every direction of
+// the standardised design stays above 1e-7 of its largest singular value; a
+// direction below that is collinear and dropped. The residual is rounded once
+// from double precision, so the scores agree to a float ulp or two of the
+// trait's largest magnitude.
+TEST(ScoreFactoryTest, DesignsSpanningTheSameColumnsGiveTheSameResiduals) {
+    const std::vector<float> trait = {0.71875f, -1.28125f, 0.5478515625f, -1.2763671875f,
+                                      0.3671875f, -1.2509765625f, 0.54296875f, -1.326171875f,
+                                      -0.1875f, -0.572265625f, 0.8935546875f, -0.693359375f,
+                                      0.296875f, 0.4609375f, 1.2763671875f, -1.7490234375f};
+    const float largestTraitMagnitude = 1.7490234375f;
+    std::vector<float> sign, wide, wideNearly, narrow, narrowAboveCut, narrowBelowCut;
+    for (std::size_t i = 1; i <= trait.size(); ++i) {
+        const float d = i % 2 == 1 ? 1.0f : -1.0f;
+        sign.push_back(d);
+        wide.push_back(2000.0f * static_cast<float>(i));
+        wideNearly.push_back(wide.back() + d);
+        // Sixteenths below 1, so that steps of 2^-24 are exact; the
+        // standardised design's smallest singular value is then about 0.5e-7
+        // of its largest per step.
+        narrow.push_back(static_cast<float>(2 * static_cast<int>(i) - 17) / 16);
+        narrowAboveCut.push_back(narrow.back() + 3 * std::ldexp(d, -24));
+        narrowBelowCut.push_back(narrow.back() + std::ldexp(d, -24));
+    }
+    struct Row {
+        const char* what;
+        std::vector<std::vector<float>> design;
+        std::vector<std::vector<float>> sameSpan;
+    };
+    const Row rows[] = {
+        {"2000 i and 2000 i +- 1, against 2000 i and +-1", {wide, wideNearly}, {wide, sign}},
+        {"a direction just above the cut (1.5e-7) counts", {narrow, narrowAboveCut}, {narrow, sign}},
+        {"a direction just below the cut (0.5e-7) is dropped", {narrow, narrowBelowCut}, {narrow}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::unique_ptr<Score> score = create(covariates(row.design), *quantitative("t", trait));
+        const std::unique_ptr<Score> expected = create(covariates(row.sameSpan), *quantitative("t", trait));
+        for (std::size_t i = 0; i < trait.size(); ++i) {
+            EXPECT_NEAR(score->values()[i], expected->values()[i], 2 * FLT_EPSILON * largestTraitMagnitude)
+                << "subject " << i;
         }
     }
 }

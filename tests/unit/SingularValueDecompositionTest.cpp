@@ -98,10 +98,34 @@ struct SvdCase : NamedCase {
 
 const double relativeTolerance = 1e-13;
 
+// A scaled design of an intercept and a covariate that nearly repeats it:
+// the columns u and u + d v, with u and v orthonormal, have singular values
+// whose product is d and whose squares sum to 2 + d^2.
+const double nearlyCollinearStep = std::ldexp(1.0, -24);
+const Matrix nearlyCollinearDesign = {{0.5, 0.5 + nearlyCollinearStep / 2},
+                                      {0.5, 0.5 - nearlyCollinearStep / 2},
+                                      {0.5, 0.5 + nearlyCollinearStep / 2},
+                                      {0.5, 0.5 - nearlyCollinearStep / 2}};
+
+double largerNearlyCollinearValue() {
+    const double d2 = nearlyCollinearStep * nearlyCollinearStep;
+    return std::sqrt((2 + d2 + std::sqrt((2 + d2) * (2 + d2) - 4 * d2)) / 2);
+}
+
+// The singular values of the upper triangular 2 x 2 matrix {{a, b}, {0, c}}:
+// their product is ac and the sum of their squares a^2 + b^2 + c^2.
+Vector triangularValues(double a, double b, double c) {
+    const double sumOfSquares = a * a + b * b + c * c;
+    const double larger = std::sqrt((sumOfSquares + std::sqrt(sumOfSquares * sumOfSquares - 4 * a * a * c * c)) / 2);
+    return {larger, a * c / larger};
+}
+
+const Vector smallCoupledValues = triangularValues(1e-7, 1e-9, 5e-8);
+
 const SvdCase svdCases[] = {
     {{"Diagonal"}, {{1, 0, 0}, {0, 3, 0}, {0, 0, 2}}, {3, 2, 1}},
-    // Symmetric positive definite, as normal equations are: the singular
-    // values are the eigenvalues 2 + sqrt(2), 2 and 2 - sqrt(2).
+    // Symmetric positive definite: the singular values are the eigenvalues
+    // 2 + sqrt(2), 2 and 2 - sqrt(2).
     {{"Tridiagonal"}, {{2, 1, 0}, {1, 2, 1}, {0, 1, 2}}, {2 + std::sqrt(2.0), 2, 2 - std::sqrt(2.0)}},
     // The second row is twice the first, the third column the sum of the
     // first two: rank 2. A^T A has trace 72 and principal 2 x 2 minors
@@ -109,9 +133,15 @@ const SvdCase svdCases[] = {
     {{"RankDeficient"},
      {{1, 2, 3}, {2, 4, 6}, {1, 0, 1}},
      {std::sqrt(36 + std::sqrt(1236.0)), std::sqrt(36 - std::sqrt(1236.0)), 0}},
-    // Normal equations of an intercept and covariates whose scales lie
-    // thirteen orders of magnitude apart.
-    {{"BadlyScaled"}, {{4, 4e-3, 4e10}, {4e-3, 6e-6, 5e7}, {4e10, 5e7, 6e20}}, {}},
+    {{"NearlyCollinearDesign"},
+     nearlyCollinearDesign,
+     {largerNearlyCollinearValue(), nearlyCollinearStep / largerNearlyCollinearValue()}},
+    // Two small singular values of a scaled design, coupled by an entry far
+    // below them and far above rounding: taking that entry for zero would
+    // move them by 7e-12.
+    {{"SmallCoupledValues"},
+     {{1, 0, 0}, {0, 1e-7, 1e-9}, {0, 0, 5e-8}, {0, 0, 0}},
+     {1, smallCoupledValues[0], smallCoupledValues[1]}},
     {{"Tall"}, {{3, 0}, {0, 4}, {0, 0}, {0, 0}}, {4, 3}},
     {{"Zero"}, {{0, 0}, {0, 0}}, {0, 0}},
 };
@@ -151,51 +181,6 @@ TEST_P(SingularValueDecomposition, FindsTheSingularValues) {
     }
 }
 
-// The pseudo-inverse P of A satisfies A P A = A and P A P = P, and A P is
-// symmetric. The products of a badly scaled matrix carry its condition number
-// in their rounding, so there the least-squares cases of the score tests
-// check the pseudo-inverse through the scores instead.
-TEST_P(SingularValueDecomposition, GivesTheMoorePenroseInverse) {
-    const SvdCase& c = GetParam();
-    if (c.a.size() != c.a[0].size() || largestMagnitude(c.a) == 0.0 || c.singularValues.empty()) {
-        return;
-    }
-    Matrix p = c.a;
-    Gwas::Vorq::pseudoInverse(p, negligible);
-    const double tolerance = 1e-13;
-    EXPECT_LE(relativeDifference(c.a, product(product(c.a, p), c.a)), tolerance);
-    EXPECT_LE(relativeDifference(p, product(product(p, c.a), p)), tolerance);
-    const Matrix ap = product(c.a, p);
-    EXPECT_LE(relativeDifference(ap, transposed(ap)), tolerance);
-}
-
-// Singular values at or below the threshold times the largest one are
-// dropped, not inverted into huge entries; the rank does not depend on the
-// matrix's scale.
-TEST(PseudoInverse, DropsValuesAtOrBelowTheThresholdTimesTheLargest) {
-    struct Row {
-        Matrix a;
-        Matrix inverse;
-    };
-    const Row rows[] = {
-        {{{0, 0}, {0, 1e-9}}, {{0, 0}, {0, 0}}},
-        {{{1, 0}, {0, 1e-9}}, {{1, 0}, {0, 0}}},
-        {{{1e4, 0}, {0, 5e-5}}, {{1e-4, 0}, {0, 0}}},
-        {{{1e-4, 0}, {0, 2e-4}}, {{1e4, 0}, {0, 5e3}}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(row.a));
-        Matrix p = row.a;
-        Gwas::Vorq::pseudoInverse(p, negligible);
-        const double tolerance = relativeTolerance * largestMagnitude(row.inverse);
-        for (std::size_t j = 0; j < p.size(); ++j) {
-            for (std::size_t k = 0; k < p.size(); ++k) {
-                EXPECT_NEAR(p[j][k], row.inverse[j][k], tolerance) << "entry " << j << ", " << k;
-            }
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, SingularValueDecomposition, testing::ValuesIn(svdCases), CaseName());
 
 TEST(SingularValueDecompositionSweeps, AValueNotSettledWithinTheCapIsKeptAsReached) {
@@ -209,9 +194,8 @@ TEST(SingularValueDecompositionSweeps, AValueNotSettledWithinTheCapIsKeptAsReach
 }
 
 TEST(SingularValueDecompositionSweeps, TheCapCutsNoDecompositionThatSettles) {
-    const Matrix a = {{4, 4e-3, 4e10}, {4e-3, 6e-6, 5e7}, {4e10, 5e7, 6e20}};
-    const Decomposition settled = decompose(a);
-    const Decomposition unlimited = decompose(a, 1000000);
+    const Decomposition settled = decompose(nearlyCollinearDesign);
+    const Decomposition unlimited = decompose(nearlyCollinearDesign, 1000000);
     EXPECT_EQ(settled.w, unlimited.w);
     EXPECT_EQ(settled.u, unlimited.u);
     EXPECT_EQ(settled.v, unlimited.v);

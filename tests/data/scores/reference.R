@@ -3,10 +3,11 @@
 # Each case file holds a header line "<kind> <covariates> <scale>", then one
 # line per subject: trait value, covariate values, expected residual.
 # Inputs lie on binary grids, so that they are exact single-precision values
-# and R fits the very numbers the program reads. The scale is the largest
-# magnitude that the single-precision steps of the program meet: 1 for a
-# probability; for least squares the trait values and the partial sums of the
-# fitted value and its terms (coefficient times covariate).
+# and R fits the very numbers the program reads. The scale is the magnitude
+# that the tolerance of a residual is relative to: 1 for a probability; for
+# least squares the largest of the trait values and of the partial sums of
+# the fitted value and its terms (coefficient times covariate), which bounds
+# the values met on the way to a residual.
 
 set.seed(20240611)
 grid <- function(x, step) round(x / step) * step
@@ -77,3 +78,11 @@ x1 <- grid(rnorm(n), 1 / 256)
 y <- numeric(n)
 y[c(7, 19, 33, 48)] <- 1
 writeCase("logistic-unbalanced", "logistic", y, x1)
+
+# Nearly collinear covariates: x2 = x1 +- 1 beside x1 = 2000 i spans the same
+# columns as x1 and d = +-1, whose effect the trait carries.
+n <- 16
+d <- rep(c(1, -1), n / 2)
+x1 <- 2000 * (1:n)
+writeCase("linear-nearly-collinear-covariates", "linear", grid(1e-4 * x1 + 0.8 * d + rnorm(n, 0, 0.5), 1 / 1024),
+          cbind(x1, x1 + d))
