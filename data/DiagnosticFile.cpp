@@ -1,7 +1,10 @@
 #include "DiagnosticFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include "FilePaths.h"
 
@@ -42,20 +45,32 @@ void keepDiagnosticFileOffInputs(const std::vector<FileRole>& inputs) {
 }
 
 bool writeDiagnosticFile(const std::string& details) {
-    if (isRunInput(diagnosticFileName)) {
-        return false;
-    }
+    // The console already writes into such a file, so the details can follow
+    // its lines whatever else the file is.
     if (std::ostream* standard = standardStreamOf(diagnosticFileName)) {
         *standard << details << std::endl;
         return static_cast<bool>(*standard);
     }
+    if (isRunInput(diagnosticFileName)) {
+        return false;
+    }
+    struct stat existing;
+    const bool isNew = ::lstat(diagnosticFileName, &existing) != 0;
     std::ofstream diagnostic(diagnosticFileName);
     if (!diagnostic) {
         return false;
     }
     diagnostic << details << std::endl;
     diagnostic.close();
-    return static_cast<bool>(diagnostic);
+    if (!diagnostic) {
+        // The details go to the error stream instead; a cut file of our own
+        // making would only mislead.
+        if (isNew) {
+            std::remove(diagnosticFileName);
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace Gwas

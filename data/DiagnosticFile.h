@@ -15,10 +15,11 @@ void keepDiagnosticFileOffCommandLine(int argc, const char* const* argv);
 void keepDiagnosticFileOffInputs(const std::vector<FileRole>& inputs);
 
 // Writes the technical details of a failure into diagnostic.txt in the
-// working folder. False when the file cannot be written, or when it is one
-// of the run's input files: the details then belong on the error stream. A
-// diagnostic.txt that the console is redirected to gets them through that
-// stream, after what the console has printed.
+// working folder. A diagnostic.txt that the console is redirected to gets
+// them through that stream, after what the console has printed. Otherwise
+// false when the file cannot be written (a file that the call created is
+// then removed), or when it is one of the run's input files: the details
+// then belong on the error stream.
 bool writeDiagnosticFile(const std::string& details);
 
 } // namespace Gwas
