@@ -34,8 +34,12 @@ void rotateColumns(Matrix& m, std::size_t first, std::size_t second, double c, d
 }
 
 // Householder reduction to bidiagonal form: diagonal into w, superdiagonal
-// into r (r[0] = 0).
-void bidiagonalise(Matrix& a, Vector& w, Vector& r, double eps) {
+// into r (r[0] = 0). A reflection is skipped only where the entries it acts
+// on are all exactly 0: the accumulations below skip exactly the reflections
+// skipped here (a scale is 0 exactly when the value it yields is), and any
+// other rule leaves U and V out of step with the reduced matrix, so that
+// the kept columns of U no longer span the design.
+void bidiagonalise(Matrix& a, Vector& w, Vector& r) {
     const std::size_t m = a.size();
     const std::size_t n = a[0].size();
     double g = 0.0;
@@ -49,7 +53,7 @@ void bidiagonalise(Matrix& a, Vector& w, Vector& r, double eps) {
             for (std::size_t k = i; k < m; ++k) {
                 scale += std::fabs(a[k][i]);
             }
-            if (std::fabs(scale) >= eps) {
+            if (scale != 0.0) {
                 for (std::size_t k = i; k < m; ++k) {
                     a[k][i] /= scale;
                     s += a[k][i] * a[k][i];
@@ -79,7 +83,7 @@ void bidiagonalise(Matrix& a, Vector& w, Vector& r, double eps) {
             for (std::size_t k = l; k < n; ++k) {
                 scale += std::fabs(a[i][k]);
             }
-            if (std::fabs(scale) >= eps) {
+            if (scale != 0.0) {
                 for (std::size_t k = l; k < n; ++k) {
                     a[i][k] /= scale;
                     s += a[i][k] * a[i][k];
@@ -108,13 +112,13 @@ void bidiagonalise(Matrix& a, Vector& w, Vector& r, double eps) {
     }
 }
 
-void accumulateRightTransformations(const Matrix& a, const Vector& r, Matrix& v, double eps) {
+void accumulateRightTransformations(const Matrix& a, const Vector& r, Matrix& v) {
     const std::size_t n = a[0].size();
     double g = 0.0;
     std::size_t l = n;
     for (std::size_t i = n; i-- > 0;) {
         if (i < n - 1) {
-            if (std::fabs(g) >= eps) {
+            if (g != 0.0) {
                 for (std::size_t j = l; j < n; ++j) {
                     // Two divisions keep the quotient from underflowing.
                     v[j][i] = (a[i][j] / a[i][l]) / g;
@@ -139,7 +143,7 @@ void accumulateRightTransformations(const Matrix& a, const Vector& r, Matrix& v,
     }
 }
 
-void accumulateLeftTransformations(Matrix& a, const Vector& w, double eps) {
+void accumulateLeftTransformations(Matrix& a, const Vector& w) {
     const std::size_t m = a.size();
     const std::size_t n = a[0].size();
     for (std::size_t i = std::min(m, n); i-- > 0;) {
@@ -148,7 +152,7 @@ void accumulateLeftTransformations(Matrix& a, const Vector& w, double eps) {
         for (std::size_t j = l; j < n; ++j) {
             a[i][j] = 0.0;
         }
-        if (std::fabs(g) >= eps) {
+        if (g != 0.0) {
             g = 1.0 / g;
             for (std::size_t j = l; j < n; ++j) {
                 double s = 0.0;
@@ -258,9 +262,9 @@ void sweep(Matrix& a, Vector& w, Matrix& v, Vector& r, std::size_t l, std::size_
 void svdCmp(Matrix& a, Vector& w, Matrix& v, double eps, unsigned int maxSweeps) {
     const std::size_t n = a[0].size();
     Vector r(n);
-    bidiagonalise(a, w, r, eps);
-    accumulateRightTransformations(a, r, v, eps);
-    accumulateLeftTransformations(a, w, eps);
+    bidiagonalise(a, w, r);
+    accumulateRightTransformations(a, r, v);
+    accumulateLeftTransformations(a, w);
     for (std::size_t k = n; k-- > 0;) {
         for (unsigned int sweeps = 0;; ++sweeps) {
             const std::size_t l = splitBidiagonal(a, w, r, k, eps);

@@ -5,7 +5,7 @@
 namespace Gwas {
 namespace Vorq {
 
-// Magnitudes below this count as zero in the decomposition of a matrix whose
+// Magnitudes below this count as zero in the diagonalisation of a matrix whose
 // entries are at most 1 in magnitude, as the scaled least-squares design's
 // are: a few rounding units of them, and far below the smallest singular
 // value that the fit keeps (1e-7 of the largest), so that what is dropped as
@@ -21,9 +21,10 @@ const double negligible = 1e-15;
 const unsigned int maxSvdSweeps = 30;
 
 // a = U diag(w) V^T by Golub-Reinsch: a (m x n, m >= n) becomes U; w (size n)
-// and v (n x n) are sized by the caller. Magnitudes below the absolute
-// threshold eps count as zero. The limit on the sweeps per singular value is
-// a parameter only so that its rule can be checked.
+// and v (n x n) are sized by the caller. In the diagonalisation, magnitudes
+// below the absolute threshold eps count as zero; the reduction to bidiagonal
+// form skips only what is exactly zero. The limit on the sweeps per singular
+// value is a parameter only so that its rule can be checked.
 void svdCmp(Matrix& a, Vector& w, Matrix& v, double eps, unsigned int maxSweeps = maxSvdSweeps);
 
 } // namespace Vorq

@@ -107,6 +107,7 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         "linear-collinear-covariates",
         "linear-constant-covariate",
         "linear-nearly-collinear-covariates",
+        "linear-full-set-of-dummies",
         "logistic-one-covariate",
         "logistic-several-covariates",
         "logistic-large-scale",

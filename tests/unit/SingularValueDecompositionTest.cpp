@@ -142,6 +142,23 @@ const SvdCase svdCases[] = {
     {{"SmallCoupledValues"},
      {{1, 0, 0}, {0, 1e-7, 1e-9}, {0, 0, 5e-8}, {0, 0, 0}},
      {1, smallCoupledValues[0], smallCoupledValues[1]}},
+    // A column that repeats the first but for rounding noise, as an exactly
+    // collinear covariate leaves it, then a column that counts. Once the
+    // first is reflected away, the noise has a sum of magnitudes above the
+    // threshold and a length below it; U must take every reflection applied
+    // to the matrix, or it no longer spans it.
+    {{"RoundingNoiseColumnBeforeOthers"},
+     {{1, 1, 0},
+      {0, 2e-16, 0.5},
+      {0, 2e-16, -0.5},
+      {0, -2e-16, 0.25},
+      {0, 2e-16, 0.5},
+      {0, 2e-16, -0.25},
+      {0, -2e-16, 0.5},
+      {0, 2e-16, 0.125},
+      {0, 2e-16, 0.5},
+      {0, 2e-16, -0.5}},
+     {}},
     {{"Tall"}, {{3, 0}, {0, 4}, {0, 0}, {0, 0}}, {4, 3}},
     {{"Zero"}, {{0, 0}, {0, 0}}, {0, 0}},
 };

@@ -86,3 +86,12 @@ d <- rep(c(1, -1), n / 2)
 x1 <- 2000 * (1:n)
 writeCase("linear-nearly-collinear-covariates", "linear", grid(1e-4 * x1 + 0.8 * d + rnorm(n, 0, 0.5), 1 / 1024),
           cbind(x1, x1 + d))
+
+# Both dummy columns of a two-level factor beside the intercept, with a second
+# factor: exactly collinear covariates.
+male <- rep(c(0, 1), each = 8)
+treat <- rep(c(0, 1), 8)
+writeCase("linear-full-set-of-dummies", "linear",
+          grid(c(3.36, 0.32, 3.79, 2.96, 1.51, 0.16, 4.33, 2.36, 3.59, 4.39, 3.57, 4.61, 1.97, 4.00, 2.22, 4.68),
+               1 / 1024),
+          cbind(male, treat, 1 - male))

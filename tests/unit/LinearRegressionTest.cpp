@@ -1,0 +1,195 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NamedCase.h"
+#include "ScoreTestData.h"
+#include "analysis/scores/LinearRegression.h"
+
+using Gwas::Vorq::calcLinearScores;
+
+namespace {
+
+typedef std::vector<float> Column;
+
+// The least-squares residual of y on the span of the intercept and the given
+// columns, by modified Gram-Schmidt in long double, each new direction
+// orthogonalised twice; a column that the ones before it span (nothing of it
+// left but rounding) adds no direction.
+std::vector<long double> residualOntoSpan(const Column& y, const std::vector<Column>& basis) {
+    const std::size_t n = y.size();
+    std::vector<std::vector<long double>> directions;
+    std::vector<long double> residual(y.begin(), y.end());
+    std::vector<Column> columns = {Column(n, 1.0f)};
+    columns.insert(columns.end(), basis.begin(), basis.end());
+    for (const Column& column : columns) {
+        std::vector<long double> q(column.begin(), column.end());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& d : directions) {
+                long double dot = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    dot += d[i] * q[i];
+                }
+                for (std::size_t i = 0; i < n; ++i) {
+                    q[i] -= dot * d[i];
+                }
+            }
+        }
+        long double norm = 0;
+        long double columnNorm = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            norm += q[i] * q[i];
+            columnNorm += static_cast<long double>(column[i]) * column[i];
+        }
+        norm = std::sqrt(norm);
+        if (norm <= 1e-15L * std::sqrt(columnNorm)) {
+            continue;
+        }
+        for (long double& x : q) {
+            x /= norm;
+        }
+        long double dot = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            dot += q[i] * residual[i];
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            residual[i] -= dot * q[i];
+        }
+        directions.push_back(q);
+    }
+    return residual;
+}
+
+// Designs whose covariates span exactly the intercept and the independent
+// base columns, some of them more than once.
+struct CollinearKind : NamedCase {
+    std::size_t numBase;
+    // The covariates from the base columns and a constant of the design's unit.
+    std::function<std::vector<Column>(const std::vector<Column>&, float)> covariates;
+};
+
+// Values of a column are multiples of its unit below 2^15 of them, and the
+// units of one design lie within 2^3 of each other, so that a sum of columns
+// and their small multiples stays exact in single precision.
+Column randomColumn(std::size_t n, float designUnit, std::mt19937& random) {
+    std::uniform_int_distribution<int> steps(-2048, 2048);
+    const float unit = designUnit * std::ldexp(1.0f, static_cast<int>(random() % 4));
+    const float offset = static_cast<float>(steps(random)) * 8;
+    Column column;
+    for (std::size_t i = 0; i < n; ++i) {
+        column.push_back(unit * (offset + static_cast<float>(steps(random))));
+    }
+    return column;
+}
+
+float randomUnit(std::mt19937& random) { return std::ldexp(1.0f, static_cast<int>(random() % 17) - 6); }
+
+Column sum(const Column& a, const Column& b, float factor) {
+    Column c;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        c.push_back(a[i] + factor * b[i]);
+    }
+    return c;
+}
+
+// The dummy columns of a factor of `levels` levels, each level present:
+// drawn at random, or in turn as a balanced design has them.
+std::vector<Column> dummies(std::size_t n, std::size_t levels, bool balanced, std::mt19937& random) {
+    std::vector<std::size_t> level(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        level[i] = balanced ? i % levels : i < levels ? i : random() % levels;
+    }
+    if (!balanced) {
+        std::shuffle(level.begin(), level.end(), random);
+    }
+    std::vector<Column> columns(levels, Column(n, 0.0f));
+    for (std::size_t i = 0; i < n; ++i) {
+        columns[level[i]][i] = 1.0f;
+    }
+    return columns;
+}
+
+const CollinearKind collinearKinds[] = {
+    {{"DuplicatedColumn"}, 2, [](const std::vector<Column>& b, float) {
+         return std::vector<Column>{b[0], b[1], b[0]};
+     }},
+    {{"MultipleOfAColumn"}, 2, [](const std::vector<Column>& b, float) {
+         return std::vector<Column>{b[0], sum(Column(b[1].size(), 0.0f), b[1], -3.0f), b[1]};
+     }},
+    {{"SumOfOtherColumns"}, 3, [](const std::vector<Column>& b, float) {
+         return std::vector<Column>{b[0], b[1], sum(b[0], b[1], 2.0f), b[2]};
+     }},
+    {{"ConstantCovariate"}, 1, [](const std::vector<Column>& b, float constant) {
+         return std::vector<Column>{Column(b[0].size(), constant), b[0]};
+     }},
+    {{"ColumnPlusConstant"}, 2, [](const std::vector<Column>& b, float constant) {
+         return std::vector<Column>{b[0], sum(b[1], Column(b[1].size(), constant), 1.0f), b[1]};
+     }},
+};
+
+// The scores of y on the covariates are the exact least-squares residual onto
+// the span of the intercept and the base columns, rounded once to single
+// precision: within a few float ulps of y's largest magnitude.
+void expectResidualOntoSpan(const Column& y, const std::vector<Column>& covariates, const std::vector<Column>& base) {
+    const std::size_t n = y.size();
+    Column scores(n);
+    calcLinearScores(y.data(), ScoreTestData::covariates(covariates), scores.data(), n, covariates.size());
+    const std::vector<long double> expected = residualOntoSpan(y, base);
+    float largest = 0.0f;
+    for (float v : y) {
+        largest = std::max(largest, std::fabs(v));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(scores[i], static_cast<double>(expected[i]), 4 * FLT_EPSILON * largest)
+            << "subject " << i << " of " << n;
+    }
+}
+
+class ExactlyCollinearCovariates : public testing::TestWithParam<CollinearKind> {};
+
+// However the covariates repeat their span, the residual is the one onto it.
+TEST_P(ExactlyCollinearCovariates, GiveTheResidualOntoTheirSpan) {
+    const CollinearKind& kind = GetParam();
+    std::mt19937 random(20261214);
+    for (int trial = 0; trial < 40; ++trial) {
+        const std::size_t n = kind.numBase + 3 + random() % 60;
+        const float unit = randomUnit(random);
+        std::vector<Column> base;
+        for (std::size_t k = 0; k < kind.numBase; ++k) {
+            base.push_back(randomColumn(n, unit, random));
+        }
+        const std::vector<Column> covariates = kind.covariates(base, unit * static_cast<float>(random() % 1000));
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        expectResidualOntoSpan(randomColumn(n, randomUnit(random), random), covariates, base);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LinearRegression, ExactlyCollinearCovariates, testing::ValuesIn(collinearKinds),
+                         CaseName());
+
+// Both dummy columns of a two-level factor beside the intercept, with a
+// second factor: the residual of the model on the factors alone.
+TEST(LinearRegression, FullSetOfDummiesGivesTheResidualOfTheFactors) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 40; ++trial) {
+        const std::size_t n = 6 + random() % 60;
+        const std::size_t levels = 2 + random() % 4;
+        const bool balanced = trial % 2 == 0;
+        std::vector<Column> factor = dummies(n, levels, balanced, random);
+        const std::vector<Column> other = dummies(n, 2, false, random);
+        std::vector<Column> covariates = factor;
+        covariates.push_back(other[0]);
+        std::vector<Column> base(factor.begin() + 1, factor.end());
+        base.push_back(other[0]);
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(levels) + " levels");
+        expectResidualOntoSpan(randomColumn(n, randomUnit(random), random), covariates, base);
+    }
+}
+
+} // namespace
