@@ -152,6 +152,17 @@ void refuseUnwritableNames(const Gwas::Data& data, const po::variables_map& opti
     }
 }
 
+// The native genotype file that the trait file is read with: the input's,
+// unless the run writes one. A genotype given in a file is the one read, since
+// the reading refuses a genotype file beside a marker body; a genotype read
+// from a marker body has no native file but those that filter writes.
+Gwas::Filter::GenotypeReadWith traitFileGenotype(const po::variables_map& options) {
+    if (options.count(Gwas::InputOption::geno) && !options.count("out-geno")) {
+        return Gwas::Filter::GenotypeReadWith::inputGenotypeFile;
+    }
+    return Gwas::Filter::GenotypeReadWith::writtenGenotypeFile;
+}
+
 void writeOutputs(const Gwas::Data& data, const po::variables_map& options) {
     if (options.count("out-map")) {
         Gwas::Filter::writeNativeMapFile(*data.genotype, stringOption(options, "out-map").c_str());
@@ -168,9 +179,8 @@ void writeOutputs(const Gwas::Data& data, const po::variables_map& options) {
     }
     // Without phenotypes there is no trait body to write.
     if (options.count("out-muldavre-trait") && !data.phenotypes.empty()) {
-        const auto genotype = options.count("out-geno") ? Gwas::Filter::GenotypeReadWith::writtenGenotypeFile
-                                                        : Gwas::Filter::GenotypeReadWith::inputGenotype;
-        Gwas::Filter::writeMuldavreTraitFile(data, stringOption(options, "out-muldavre-trait").c_str(), genotype);
+        Gwas::Filter::writeMuldavreTraitFile(data, stringOption(options, "out-muldavre-trait").c_str(),
+                                             traitFileGenotype(options));
     }
 }
 

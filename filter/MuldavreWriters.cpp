@@ -72,9 +72,9 @@ void appendPhenotypeValue(const Phenotype& phenotype, std::size_t subject, Block
 // are the codes it was read with, or the numbers that --out-geno-as-num asks
 // for, so that the line always agrees with the body, even when the line was
 // read after the body; an allele form uses no code text, and the line then
-// stays as read. The native genotype file that the run writes always has the
-// native texts, whatever form it is written in. Else the trait file goes with
-// the genotype of the input, whose own line it keeps.
+// stays as read. A native genotype file that filter writes always has the
+// native texts, whatever form it is written in. The input's native genotype
+// file is in the texts of the input's own line.
 MarkerCodes writtenMarkerCodes(const Data& data, GenotypeReadWith genotype) {
     if (genotype == GenotypeReadWith::writtenGenotypeFile) {
         return nativeCodes();

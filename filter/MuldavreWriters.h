@@ -31,10 +31,13 @@ void refuseNamesEndingBodies(const Data& data, const FileRole& file, bool withMa
 enum class GenotypeReadWith {
     // The data file's own marker body.
     markerBody,
-    // The native genotype file that the same run writes.
+    // A native genotype file that filter writes from the data: the one of
+    // the same run, or, for a genotype read from a marker body, one that
+    // another run writes.
     writtenGenotypeFile,
-    // The input's genotype, as the input's own "_MarkerCode" line gives it.
-    inputGenotype,
+    // The native genotype file that the run read, in the texts of the input's
+    // own "_MarkerCode" line.
+    inputGenotypeFile,
 };
 
 // Header lines, one column of positions per run, and the rows of positions.
@@ -45,8 +48,8 @@ void writeMuldavreMapFile(const Genotype& genotype, const char* fileName);
 void writeMuldavreDataFile(const Data& data, const char* fileName);
 
 // The header block and the trait body; the data must hold a phenotype. The
-// file is read with a native genotype file: the one the run writes, or else
-// the input's genotype.
+// file is read with a native genotype file: one that filter writes, or the
+// input's.
 void writeMuldavreTraitFile(const Data& data, const char* fileName, GenotypeReadWith genotype);
 
 // The lines read but not interpreted, chromosome headers built afresh from

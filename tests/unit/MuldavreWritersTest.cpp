@@ -234,7 +234,7 @@ TEST_P(MuldavreDataHeaders, WriteWhatTheDataHolds) {
 
 const GenotypeReadWith body = GenotypeReadWith::markerBody;
 const GenotypeReadWith writtenFile = GenotypeReadWith::writtenGenotypeFile;
-const GenotypeReadWith input = GenotypeReadWith::inputGenotype;
+const GenotypeReadWith input = GenotypeReadWith::inputGenotypeFile;
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, MuldavreDataHeaders,
