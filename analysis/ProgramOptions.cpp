@@ -1,6 +1,6 @@
 #include "ProgramOptions.h"
 
-#include <cstdlib>
+#include <cstddef>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 
 #include "SourceRevision.h"
 #include "UnsignedOptionValue.h"
+#include "data/ConsoleStatus.h"
 #include "data/InputFileOptions.h"
 #include "data/Platform.h"
 
@@ -194,13 +195,13 @@ void parseCommandLine(int argc, char** argv) {
     po::notify(programOptions);
     if (argc == 1 || optionGiven("help")) {
         std::cout << description << std::endl;
-        std::exit(0);
+        Gwas::exitAfterConsole(0);
     }
     if (optionGiven("version")) {
         std::cout << boost::format("VORQ-GPU, %s, version 1.0, Subversion revision %s") % Gwas::platformName() %
                          sourceRevision
                   << std::endl;
-        std::exit(0);
+        Gwas::exitAfterConsole(0);
     }
 }
 
@@ -304,10 +305,10 @@ void initProgramOptions(int argc, char** argv) {
         checkComputeDeviceOptions();
     } catch (const po::error& e) {
         std::cout << "The program options are invalid: " << e.what() << std::endl;
-        std::exit(1);
+        exitAfterConsole(1);
     } catch (const ProgramOptionsException& e) {
         std::cout << "The program options are invalid: " << e.what() << std::endl;
-        std::exit(1);
+        exitAfterConsole(1);
     }
 }
 

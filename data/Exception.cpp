@@ -1,12 +1,12 @@
 #include "Exception.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <typeinfo>
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
 
+#include "ConsoleStatus.h"
 #include "DiagnosticFile.h"
 
 namespace Gwas {
@@ -91,7 +91,7 @@ void reportErrorAndExit(const boost::exception& e) {
     } catch (...) {
         std::cerr << "An Unknown exception has occurred." << std::endl;
     }
-    std::exit(1);
+    exitAfterConsole(1);
 }
 
 } // namespace Gwas

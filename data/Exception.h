@@ -89,7 +89,8 @@ typedef boost::error_info<struct TagOtherFileTypeTag, std::string> TagOtherFileT
 
 // Prints the failure, writes its technical details to diagnostic.txt (to the
 // error stream when that file cannot be written or is an input of the run)
-// and ends the process with status 1.
+// and ends the process with status 1, after the check of the console
+// (exitAfterConsole).
 [[noreturn]] void reportErrorAndExit(const boost::exception& e);
 
 } // namespace Gwas

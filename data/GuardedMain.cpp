@@ -4,14 +4,14 @@
 #include <exception>
 #include <iostream>
 
+#include "ConsoleStatus.h"
 #include "Exception.h"
 
 namespace Gwas {
 
-int runGuarded(const std::function<int()>& sequence) {
-    // A write past the file-size limit then fails as a full disk does and is
-    // reported, instead of killing the run with its temporary files left.
-    std::signal(SIGXFSZ, SIG_IGN);
+namespace {
+
+int runHandled(const std::function<int()>& sequence) {
     try {
         return sequence();
     } catch (const boost::exception& e) {
@@ -23,6 +23,15 @@ int runGuarded(const std::function<int()>& sequence) {
         std::cerr << "An unknown exception has occurred." << std::endl;
         return 1;
     }
+}
+
+} // namespace
+
+int runGuarded(const std::function<int()>& sequence) {
+    // A write past the file-size limit then fails as a full disk does and is
+    // reported, instead of killing the run with its temporary files left.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return statusAfterConsole(runHandled(sequence));
 }
 
 } // namespace Gwas

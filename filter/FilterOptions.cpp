@@ -1,11 +1,11 @@
 #include "FilterOptions.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
+#include "data/ConsoleStatus.h"
 #include "data/InputFileOptions.h"
 #include "data/Platform.h"
 
@@ -72,12 +72,12 @@ po::variables_map parseProgramOptions(int argc, char** argv) {
     po::notify(options);
     if (argc == 1 || options.count("help")) {
         std::cout << description << "\n";
-        std::exit(0);
+        exitAfterConsole(0);
     }
     if (options.count("version")) {
         std::cout << boost::format("filter, %s, version 1.0, Subversion revision %s") % platformName() % sourceRevision
                   << "\n";
-        std::exit(0);
+        exitAfterConsole(0);
     }
     return options;
 }

@@ -10,7 +10,8 @@ namespace Filter {
 boost::program_options::options_description describeOptions();
 
 // The parsed command line. Ends the process with status 0 after printing the
-// usage (no argument, --help) or the version line (--version).
+// usage (no argument, --help) or the version line (--version), 1 when the
+// standard output could not take them.
 boost::program_options::variables_map parseProgramOptions(int argc, char** argv);
 
 } // namespace Filter
