@@ -5,7 +5,9 @@
 
 #include <boost/format.hpp>
 
+#include "CaseControlSeparation.h"
 #include "DesignMatrix.h"
+#include "LogitNewtonSystem.h"
 #include "Matrix.h"
 
 namespace Gwas {
@@ -39,139 +41,6 @@ void checkSpread(const Covariate& covariates, std::uint64_t numSubjects) {
     }
 }
 
-struct LogitTerms {
-    double probability;
-    double logProbability;
-    double logComplement;
-    double weight;
-};
-
-// Beyond +-15 the tails are taken from their asymptotic forms, which keeps
-// the logarithms finite.
-LogitTerms logitTerms(double eta) {
-    LogitTerms t;
-    if (eta > 15) {
-        t.weight = std::exp(-eta);
-        t.logProbability = -t.weight;
-        t.probability = std::exp(t.logProbability);
-        t.logComplement = -eta;
-    } else if (eta < -15) {
-        t.weight = std::exp(eta);
-        t.probability = t.weight;
-        t.logProbability = eta;
-        t.logComplement = -t.weight;
-    } else {
-        t.probability = 1.0 / (std::exp(-eta) + 1.0);
-        t.logProbability = std::log(t.probability);
-        t.logComplement = std::log(1.0 - t.probability);
-        t.weight = (1.0 - t.probability) * t.probability;
-    }
-    return t;
-}
-
-// Adds weight times the outer product of subject i's design row to the
-// upper triangle of the first numParams columns.
-void addOuterProduct(const DesignMatrix& x, std::uint64_t i, double weight, Matrix& augmented) {
-    const std::uint64_t numParams = augmented.size();
-    for (std::uint64_t k = 0; k < numParams; ++k) {
-        for (std::uint64_t l = k; l < numParams; ++l) {
-            augmented[k][l] += x.at(i, k) * x.at(i, l) * weight;
-        }
-    }
-}
-
-void copyUpperTriangleDown(Matrix& augmented) {
-    for (std::size_t k = 0; k < augmented.size(); ++k) {
-        for (std::size_t l = 0; l < k; ++l) {
-            augmented[k][l] = augmented[l][k];
-        }
-    }
-}
-
-double linearPredictor(const DesignMatrix& x, std::uint64_t i, const Vector& beta) {
-    double eta = beta[0];
-    for (std::uint64_t k = 1; k < beta.size(); ++k) {
-        eta += x.at(i, k) * beta[k];
-    }
-    return eta;
-}
-
-// Fills the information matrix (first numParams columns) and the gradient
-// (last column) of the augmented system at beta; returns the deviance.
-double accumulateNewtonSystem(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
-                              std::uint64_t numSubjects, Matrix& augmented) {
-    const std::uint64_t numParams = beta.size();
-    for (Vector& row : augmented) {
-        std::fill(row.begin(), row.end(), 0.0);
-    }
-    double deviance = 0.0;
-    for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        const LogitTerms t = logitTerms(linearPredictor(x, i, beta));
-        const double c = isCase[i];
-        deviance = deviance - 2 * c * t.logProbability - 2 * (1 - c) * t.logComplement;
-        for (std::uint64_t k = 0; k < numParams; ++k) {
-            augmented[k][numParams] += (c - t.probability) * x.at(i, k);
-        }
-        addOuterProduct(x, i, t.weight, augmented);
-    }
-    copyUpperTriangleDown(augmented);
-    return deviance;
-}
-
-// A pivot's share is what is left of its diagonal entry beside the columns
-// before it (1 - R^2, weighted). Below this share the columns are collinear
-// up to rounding, and the step would follow rounding noise.
-const double singularPivotShare = 1e-10;
-
-// Gauss-Jordan elimination without pivoting; the last column becomes the
-// solution. Returns the smallest pivot share met, or 0, with the matrix
-// spoilt, at a singular pivot.
-double solveGaussJordan(Matrix& augmented) {
-    const std::size_t numRows = augmented.size();
-    Vector diagonal(numRows);
-    for (std::size_t r = 0; r < numRows; ++r) {
-        diagonal[r] = augmented[r][r];
-    }
-    double smallestShare = 1.0;
-    for (std::size_t r = 0; r < numRows; ++r) {
-        Vector& pivotRow = augmented[r];
-        const double pivot = pivotRow[r];
-        if (!(std::fabs(pivot) > singularPivotShare * std::fabs(diagonal[r]))) {
-            return 0.0;
-        }
-        smallestShare = std::min(smallestShare, std::fabs(pivot) / std::fabs(diagonal[r]));
-        pivotRow[r] = 1.0;
-        for (double& entry : pivotRow) {
-            entry /= pivot;
-        }
-        for (std::size_t s = 0; s < numRows; ++s) {
-            if (s == r) {
-                continue;
-            }
-            Vector& row = augmented[s];
-            const double f = row[r];
-            row[r] = 0.0;
-            for (std::size_t j = 0; j < row.size(); ++j) {
-                row[j] -= f * pivotRow[j];
-            }
-        }
-    }
-    return smallestShare;
-}
-
-// The smallest pivot share of the design itself, every subject weighing
-// alike; 0 when the covariates are collinear. The first Newton system is
-// this one times a common weight (every subject starts with the same fitted
-// probability), so a singular system met later comes from the weights.
-double designPivotShare(const DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams) {
-    Matrix gram(numParams, Vector(numParams + 1, 0.0));
-    for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        addOuterProduct(x, i, 1.0, gram);
-    }
-    copyUpperTriangleDown(gram);
-    return solveGaussJordan(gram);
-}
-
 [[noreturn]] void throwCollinear() {
     throwNotComputable("the covariates are collinear, so the logistic regression meets a singular system.");
 }
@@ -180,15 +49,6 @@ double designPivotShare(const DesignMatrix& x, std::uint64_t numSubjects, std::u
     throwNotComputable("the covariates separate the cases from the controls, so the logistic regression has no "
                        "solution.");
 }
-
-// A weighted pivot share is at least the design's share times the ratio of
-// the smallest weight to the largest. A design whose shares all stay above
-// this one meets a singular system only when the subjects that span some
-// direction weigh 1e-4 of the others or less: fitted probabilities pressed
-// towards 0 or 1, as a fit that runs off along a direction separating the
-// cases from the controls presses them. Below it, ordinary weights may tip
-// covariates that are collinear but for a small share.
-const double nearlyCollinearShare = 1e-6;
 
 // The largest change that a step of the coefficients makes to a subject's
 // linear predictor.
@@ -200,34 +60,66 @@ double largestPredictorChange(const DesignMatrix& x, const Vector& step, std::ui
     return largest;
 }
 
-// A fit without a finite solution stops only because the deviance terms of
-// the separated subjects vanish. Their gradient and weight shrink alike (as
-// e^-|eta|), so each Newton step still moves the linear predictor of the
-// subject that dominates them by about 1, and the next step moves it as far.
-// A finite fit converges quadratically: its last step is tiny, and where far
-// subjects magnify it (a wide covariate range with overlap in the middle) it
-// is still a small fraction of the step before. In trials the separated fits
-// ended with steps of at least 1 that kept their size to 3%; the finite ones
-// with steps below 0.01, or below 0.4 of the step before. Only a finite fit
-// whose overlap is narrower than about 1e-8 of a covariate's range still
-// runs like a separated one when its deviance settles, and is refused too.
-const double divergingStep = 0.5;
-const double divergingStepShare = 0.9;
-
-bool stillDiverging(const DesignMatrix& x, const Vector& lastStep, const Vector& previousStep,
-                    std::uint64_t numSubjects) {
-    const double last = largestPredictorChange(x, lastStep, numSubjects);
-    return last >= divergingStep && last >= divergingStepShare * largestPredictorChange(x, previousStep, numSubjects);
+// The largest change of a subject's fitted probability between two sets of
+// coefficients.
+double largestProbabilityChange(const DesignMatrix& x, const Vector& from, const Vector& to,
+                                std::uint64_t numSubjects) {
+    double largest = 0.0;
+    for (std::uint64_t i = 0; i < numSubjects; ++i) {
+        const double before = 1.0 / (1.0 + std::exp(-linearPredictor(x, i, from)));
+        const double after = 1.0 / (1.0 + std::exp(-linearPredictor(x, i, to)));
+        largest = std::max(largest, std::fabs(after - before));
+    }
+    return largest;
 }
 
+// A settled deviance ends the fit only when the fitted probabilities have
+// stopped moving too. The terms of subjects pressed towards 0 or 1 shrink
+// with their gradient and weight alike (as e^-|eta|), so while such subjects
+// move towards a solution far out, each step still moves the linear
+// predictor of the one that dominates them by about 1, and the next step
+// nearly as far, though the deviance has all but stopped changing; the
+// effect of a covariate whose spread within the other subjects is small
+// beside its spread overall is then still ahead of those subjects. So the
+// change still ahead of the probabilities is judged from the last two
+// steps, as if each further step shrank as the last did: a fit that
+// converges quadratically has almost none ahead, one whose steps keep their
+// size has no end ahead. It must stay within a few single-precision units of
+// a probability. Steps too small to move a probability by that much, or a
+// step after which the deviance did not fall at all, are rounding's: the fit
+// has arrived.
+const double probabilityChangeAhead = 2.5e-7;
+const double roundingStep = 1e-6;
+
+bool converged(const DesignMatrix& x, const Vector& beta, const Vector& previousBeta, const Vector& lastStep,
+               const Vector& previousStep, bool devianceFell, std::uint64_t numSubjects) {
+    const double last = largestPredictorChange(x, lastStep, numSubjects);
+    if (!devianceFell || last < roundingStep) {
+        return true;
+    }
+    const double shrink = last / largestPredictorChange(x, previousStep, numSubjects);
+    return shrink < 1.0 && largestProbabilityChange(x, previousBeta, beta, numSubjects) * shrink / (1.0 - shrink) <=
+                               probabilityChangeAhead;
+}
+
+// The fit stops when the deviance changes by at most this much.
+const double devianceTolerance = 1e-7;
+
 // Newton-Raphson on the standardised covariates; stops when the deviance
-// changes by at most 1e-7 (the step of that iteration still applies).
+// changes by at most 1e-7 (the step of that iteration still applies) and the
+// step shows that the fit has converged. A step that raises the deviance by
+// more overshot, as a plain Newton step can far from the solution (a
+// heavy-tailed covariate); it is halved until it no longer does, which a
+// step short enough always achieves. A system that elimination finds
+// singular is solved from the weighted design itself. The data are known to
+// have a finite fit.
 void fitLogit(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubjects, std::uint64_t maxIterations,
-              double designShare, Vector& beta) {
+              Vector& beta) {
     const std::uint64_t numParams = beta.size();
     Matrix augmented(numParams, Vector(numParams + 1));
     Vector step(numParams, 0.0);
     Vector previousStep(numParams, 0.0);
+    Vector previousBeta = beta;
     double previousDeviance = 1e10;
     for (std::uint64_t iteration = 1;; ++iteration) {
         if (iteration > maxIterations) {
@@ -235,25 +127,28 @@ void fitLogit(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubj
             e << TagMathOperation("logistic regression");
             BOOST_THROW_EXCEPTION(e);
         }
-        const double deviance = accumulateNewtonSystem(x, isCase, beta, numSubjects, augmented);
-        if (!std::isfinite(deviance)) {
-            throwNotComputable("the deviance of the logistic regression is not finite.");
-        }
-        if (solveGaussJordan(augmented) == 0.0) {
-            if (designShare < nearlyCollinearShare) {
-                throwCollinear();
+        double deviance = accumulateNewtonSystem(x, isCase, beta, numSubjects, augmented);
+        while (iteration > 1 && !(deviance <= previousDeviance + devianceTolerance)) {
+            for (std::uint64_t k = 0; k < numParams; ++k) {
+                step[k] /= 2;
+                beta[k] = previousBeta[k] + step[k];
             }
-            throwSeparated();
+            deviance = accumulateNewtonSystem(x, isCase, beta, numSubjects, augmented);
         }
         previousStep.swap(step);
+        if (solveGaussJordan(augmented)) {
+            for (std::uint64_t k = 0; k < numParams; ++k) {
+                step[k] = augmented[k][numParams];
+            }
+        } else {
+            step = weightedLeastSquaresStep(x, isCase, beta, numSubjects);
+        }
+        previousBeta = beta;
         for (std::uint64_t k = 0; k < numParams; ++k) {
-            step[k] = augmented[k][numParams];
             beta[k] = beta[k] + step[k];
         }
-        if (std::fabs(previousDeviance - deviance) <= 1e-7) {
-            if (stillDiverging(x, step, previousStep, numSubjects)) {
-                throwSeparated();
-            }
+        if (std::fabs(previousDeviance - deviance) <= devianceTolerance &&
+            converged(x, beta, previousBeta, step, previousStep, deviance < previousDeviance, numSubjects)) {
             return;
         }
         previousDeviance = deviance;
@@ -294,14 +189,16 @@ void calcLogitScores(const float* y, const Covariate& covariates, float* scores,
 
     DesignMatrix x(covariates, numSubjects, numCovariates);
     x.standardise();
-    const double designShare = designPivotShare(x, numSubjects, numParams);
-    if (designShare == 0.0) {
+    if (collinear(x, numSubjects, numParams)) {
         throwCollinear();
+    }
+    if (separatesCasesFromControls(x, isCase, numSubjects, numParams)) {
+        throwSeparated();
     }
 
     Vector beta(numParams, 0.0);
     beta[0] = std::log(static_cast<double>(numCases) / static_cast<double>(numSubjects - numCases));
-    fitLogit(x, isCase, numSubjects, maxIterations, designShare, beta);
+    fitLogit(x, isCase, numSubjects, maxIterations, beta);
     for (std::uint64_t k = 1; k < numParams; ++k) {
         beta[k] = beta[k] / x.spread(k);
         beta[0] = beta[0] - beta[k] * x.mean(k);

@@ -112,6 +112,10 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         "logistic-several-covariates",
         "logistic-large-scale",
         "logistic-unbalanced",
+        "logistic-subjects-pressed-to-0-and-1",
+        "logistic-heavy-tailed-covariate",
+        "logistic-covariate-spread-small-within-most-subjects",
+        "logistic-slowly-converging-tail",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);

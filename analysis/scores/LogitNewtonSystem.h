@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DesignMatrix.h"
+#include "Matrix.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The Newton-Raphson system of a logistic regression on a standardised
+// design (intercept first) and its solution. isCase holds 1 for a case and 0
+// for a control.
+
+double linearPredictor(const DesignMatrix& x, std::uint64_t i, const Vector& beta);
+
+// Fills the information matrix (first numParams columns) and the gradient
+// (last column) of the augmented system at beta; returns the deviance.
+double accumulateNewtonSystem(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
+                              std::uint64_t numSubjects, Matrix& augmented);
+
+// Gauss-Jordan elimination without pivoting; the last column becomes the
+// solution. Returns false, with the matrix spoilt, at a singular pivot.
+bool solveGaussJordan(Matrix& augmented);
+
+// Whether the covariates are collinear: a singular pivot of the design
+// itself, every subject weighing alike.
+bool collinear(const DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams);
+
+// The Newton step at beta from the weighted design itself, for a system that
+// elimination finds singular.
+Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
+                                std::uint64_t numSubjects);
+
+} // namespace Vorq
+} // namespace Gwas
