@@ -41,20 +41,24 @@ std::uint64_t DeviceMemoryNeed::bytesFor(std::uint64_t numThreadsTotal) const {
     return fullest_.bytesFor(numThreadsTotal);
 }
 
-std::uint64_t DeviceMemoryNeed::slotsWithin(std::uint64_t freeBytes) const {
-    if (freeBytes < fullest_.fixedBytes) {
-        return 0;
-    }
-    return (freeBytes - fullest_.fixedBytes) / fullest_.bytesPerSlot;
-}
-
 std::uint64_t DeviceMemoryNeed::bytesOnGpuFor(std::uint64_t numThreadsTotal) const {
     return checkedSum(bytesFor(numThreadsTotal), runtimeReserveFor(numThreadsTotal));
 }
 
 std::uint64_t DeviceMemoryNeed::slotsOnGpuWithin(std::uint64_t freeBytes, std::uint64_t numThreadsTotal) const {
-    const std::uint64_t reserveBytes = runtimeReserveFor(numThreadsTotal);
-    return freeBytes < reserveBytes ? 0 : slotsWithin(freeBytes - reserveBytes);
+    // The need grows with the slots, the room for the runtime in steps as
+    // arrays reach a granule, so the most that fit are found by halving.
+    std::uint64_t fitting = 0;
+    std::uint64_t tooMany = numThreadsTotal;
+    while (tooMany - fitting > 1) {
+        const std::uint64_t middle = fitting + (tooMany - fitting) / 2;
+        if (bytesOnGpuFor(middle) <= freeBytes) {
+            fitting = middle;
+        } else {
+            tooMany = middle;
+        }
+    }
+    return fitting;
 }
 
 std::uint64_t DeviceMemoryNeed::runtimeReserveFor(std::uint64_t numThreadsTotal) const {

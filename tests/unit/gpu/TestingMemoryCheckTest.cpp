@@ -193,7 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Shortage{{"DefaultBlocks"}, devConf(0, 0, 4), 41, 0, ": --blocks 10 --threads 4 would fit."},
                       Shortage{{"FewerThreadsInOneBlock"}, devConf(0, 5, 4), 2, 0,
                                ": --blocks 1 --threads 2 would fit."},
-                      Shortage{{"NotEvenOneThread"}, devConf(0, 5, 4), 1, 1, ", and not even one thread would fit."}),
+                      Shortage{{"NotEvenOneThread"}, devConf(0, 5, 4), 1, 1, ", and not even one thread would fit."},
+                      // 16384 slots take granules for the permuted scores
+                      // and both Test sums, which 13107 slots do not need.
+                      Shortage{{"FewerSlotsWithoutTheRefusedGranules"}, devConf(0, 128, 128), 13107, 0,
+                               ": --blocks 102 --threads 128 would fit."},
+                      Shortage{{"OneThreadWithoutTheRefusedGranules"}, devConf(0, 128, 128), 1, 0,
+                               ": --blocks 1 --threads 1 would fit."}),
     CaseName());
 
 TEST_F(TestingMemoryCheckTest, AGeometryTheGpuCannotRunIsRefusedWithTheDevice) {
