@@ -45,22 +45,6 @@ std::uint64_t DeviceMemoryNeed::bytesOnGpuFor(std::uint64_t numThreadsTotal) con
     return checkedSum(bytesFor(numThreadsTotal), runtimeReserveFor(numThreadsTotal));
 }
 
-std::uint64_t DeviceMemoryNeed::slotsOnGpuWithin(std::uint64_t freeBytes, std::uint64_t numThreadsTotal) const {
-    // The need grows with the slots, the room for the runtime in steps as
-    // arrays reach a granule, so the most that fit are found by halving.
-    std::uint64_t fitting = 0;
-    std::uint64_t tooMany = numThreadsTotal;
-    while (tooMany - fitting > 1) {
-        const std::uint64_t middle = fitting + (tooMany - fitting) / 2;
-        if (bytesOnGpuFor(middle) <= freeBytes) {
-            fitting = middle;
-        } else {
-            tooMany = middle;
-        }
-    }
-    return fitting;
-}
-
 std::uint64_t DeviceMemoryNeed::runtimeReserveFor(std::uint64_t numThreadsTotal) const {
     const auto numLargeArrays = std::count_if(arrays_.begin(), arrays_.end(), [&](const ArrayBytes& array) {
         return array.bytesFor(numThreadsTotal) >= allocationGranuleBytes;

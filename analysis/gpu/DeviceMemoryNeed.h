@@ -40,10 +40,6 @@ public:
     // a granule or more, and one granule for the smaller arrays, which the
     // runtime packs into shared granules.
     std::uint64_t bytesOnGpuFor(std::uint64_t numThreadsTotal) const;
-    // The most thread slots, fewer than the numThreadsTotal that did not
-    // fit, whose need on a GPU fits in freeBytes, each count with the room
-    // that its own arrays take; 0 when not even one slot's does.
-    std::uint64_t slotsOnGpuWithin(std::uint64_t freeBytes, std::uint64_t numThreadsTotal) const;
 
 private:
     std::uint64_t runtimeReserveFor(std::uint64_t numThreadsTotal) const;

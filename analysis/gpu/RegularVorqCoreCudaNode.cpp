@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "CudaTestingPasses.h"
+#include "DimensionMemoryCheck.h"
 #include "RegularVorqCudaDeviceTraining.h"
-#include "TestingMemoryCheck.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -39,9 +39,10 @@ CudaNode::CudaNode(const std::vector<CudaDevConf>& devConfs) : devConfs_(devConf
 RegularVorqCoreCudaNode::RegularVorqCoreCudaNode(const std::vector<CudaDevConf>& devConfs) : CudaNode(devConfs) {}
 
 CvcMap RegularVorqCoreCudaNode::train(CombinationGenerator& generator) {
-    // A GPU too small for testing would otherwise fail only after all the training.
+    // Before any GPU trains: a GPU too small for testing would otherwise fail
+    // only after all the training.
     for (const CudaDevConf& conf : devConfs_) {
-        checkTestingMemory(conf, *data_, generator.dim(), numPartitions_);
+        checkDimensionMemory(conf, *data_, generator.dim(), numPartitions_, numSelEachTrain_);
     }
     TrainingDevices devices;
     for (const CudaDevConf& conf : devConfs_) {
