@@ -28,7 +28,8 @@ GWAS_EXCEPTION_CLASS(CudaCallFailedException, CudaException);
 GWAS_EXCEPTION_CLASS(CudaGeometryException, CudaException);
 // More work items than a launch has thread slots: the items beyond would be lost.
 GWAS_EXCEPTION_CLASS(CudaBatchTooLargeException, CudaException);
-// A GPU whose free memory cannot hold the testing device of its geometry.
+// A GPU whose free memory cannot hold the training or the testing device of
+// its geometry.
 GWAS_EXCEPTION_CLASS(CudaTestingMemoryException, CudaException);
 
 } // namespace Gwas

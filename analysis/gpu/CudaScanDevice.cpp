@@ -18,6 +18,16 @@ CudaScanDevice::CudaScanDevice(const CudaDevConf& devConf, const ComputeCoreData
     }
 }
 
+DeviceMemoryNeed CudaScanDevice::memoryNeed_(const ComputeCoreData& data, unsigned int dim, unsigned int partitions,
+                                             std::uint64_t genotypePitch) {
+    DeviceMemoryNeed need = CudaDevice::memoryNeed_(data, dim, partitions, genotypePitch);
+    const std::uint64_t numSnps = data.genotype->numSnps();
+    need.allocate({numSnps * sizeof(unsigned char), 0});
+    need.allocate({numSnps * sizeof(unsigned int), 0});
+    need.allocate({partitions * sizeof(float), 0});
+    return need;
+}
+
 void CudaScanDevice::setUp_(const ComputeCoreData& data) {
     using CudaDeviceCore::Variable;
     setCudaDevice(devIdx);

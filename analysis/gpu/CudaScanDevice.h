@@ -18,6 +18,11 @@ protected:
     CudaScanDevice(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
                    unsigned int numPartitions, unsigned int shortestSnpDist);
 
+    // The device memory of the arrays allocated here and by CudaDevice, the
+    // genotype rows at the given pitch.
+    static DeviceMemoryNeed memoryNeed_(const ComputeCoreData& data, unsigned int scanDim,
+                                        unsigned int numPartitions, std::uint64_t genotypePitch);
+
 private:
     void setUp_(const ComputeCoreData& data);
     void copyGenotypeRows_(const ComputeCoreData& data);

@@ -41,20 +41,8 @@ std::uint64_t DeviceMemoryNeed::bytesFor(std::uint64_t numThreadsTotal) const {
     return fullest_.bytesFor(numThreadsTotal);
 }
 
-std::uint64_t DeviceMemoryNeed::slotsWithin(std::uint64_t freeBytes) const {
-    if (freeBytes < fullest_.fixedBytes) {
-        return 0;
-    }
-    return (freeBytes - fullest_.fixedBytes) / fullest_.bytesPerSlot;
-}
-
 std::uint64_t DeviceMemoryNeed::bytesOnGpuFor(std::uint64_t numThreadsTotal) const {
     return checkedSum(bytesFor(numThreadsTotal), runtimeReserveFor(numThreadsTotal));
-}
-
-std::uint64_t DeviceMemoryNeed::slotsOnGpuWithin(std::uint64_t freeBytes, std::uint64_t numThreadsTotal) const {
-    const std::uint64_t reserveBytes = runtimeReserveFor(numThreadsTotal);
-    return freeBytes < reserveBytes ? 0 : slotsWithin(freeBytes - reserveBytes);
 }
 
 std::uint64_t DeviceMemoryNeed::runtimeReserveFor(std::uint64_t numThreadsTotal) const {

@@ -40,15 +40,8 @@ public:
     // a granule or more, and one granule for the smaller arrays, which the
     // runtime packs into shared granules.
     std::uint64_t bytesOnGpuFor(std::uint64_t numThreadsTotal) const;
-    // Thread slots whose need on a GPU fits in freeBytes, fewer than the
-    // numThreadsTotal that did not fit: the room kept for the runtime is what
-    // numThreadsTotal slots would take, never less than fewer slots take.
-    std::uint64_t slotsOnGpuWithin(std::uint64_t freeBytes, std::uint64_t numThreadsTotal) const;
 
 private:
-    // The most thread slots whose arrays fit in freeBytes; 0 when not even
-    // one slot's do.
-    std::uint64_t slotsWithin(std::uint64_t freeBytes) const;
     std::uint64_t runtimeReserveFor(std::uint64_t numThreadsTotal) const;
 
     ArrayBytes held_{0, 0};

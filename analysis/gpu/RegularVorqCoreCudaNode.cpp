@@ -1,11 +1,12 @@
 #include "RegularVorqCoreCudaNode.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "CudaTestingPasses.h"
+#include "DimensionMemoryCheck.h"
 #include "RegularVorqCudaDeviceTraining.h"
-#include "TestingMemoryCheck.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -39,9 +40,12 @@ CudaNode::CudaNode(const std::vector<CudaDevConf>& devConfs) : devConfs_(devConf
 RegularVorqCoreCudaNode::RegularVorqCoreCudaNode(const std::vector<CudaDevConf>& devConfs) : CudaNode(devConfs) {}
 
 CvcMap RegularVorqCoreCudaNode::train(CombinationGenerator& generator) {
-    // A GPU too small for testing would otherwise fail only after all the training.
+    // Before any GPU trains, for the highest dimension still to come, whose
+    // need is the largest: a GPU too small for it would otherwise fail only
+    // after the work before it.
+    const unsigned int checkedDim = std::max(generator.dim(), lastScanDim_);
     for (const CudaDevConf& conf : devConfs_) {
-        checkTestingMemory(conf, *data_, generator.dim(), numPartitions_);
+        checkDimensionMemory(conf, *data_, checkedDim, numPartitions_, numSelEachTrain_);
     }
     TrainingDevices devices;
     for (const CudaDevConf& conf : devConfs_) {

@@ -22,6 +22,18 @@ RegularVorqCudaDeviceTraining::~RegularVorqCudaDeviceTraining() {
     finishDeviceWorkQuietly(devIdx);
 }
 
+DeviceMemoryNeed RegularVorqCudaDeviceTraining::memoryNeed(const ComputeCoreData& data, unsigned int dim,
+                                                           unsigned int partitions, unsigned int numSelEachTrain,
+                                                           std::uint64_t genotypePitch) {
+    DeviceMemoryNeed need = memoryNeed_(data, dim, partitions, genotypePitch);
+    // Each slot's best lists: K entries and a spare in every training set.
+    const std::uint64_t entriesPerSlot = checkedProduct(partitions, numSelEachTrain + 1ull);
+    need.allocate({0, checkedProduct(entriesPerSlot, dim * sizeof(unsigned int))});
+    need.allocate({0, checkedProduct(entriesPerSlot, sizeof(float))});
+    need.allocate({0, partitions * sizeof(unsigned int)});
+    return need;
+}
+
 void RegularVorqCudaDeviceTraining::setUp_() {
     using CudaDeviceCore::Variable;
     setCudaDevice(devIdx);

@@ -16,6 +16,11 @@ public:
     // Waits for the GPU's work before its lists are released.
     ~RegularVorqCudaDeviceTraining() override;
 
+    // The device memory that a training device needs at its fullest, its
+    // genotype rows at the given pitch.
+    static DeviceMemoryNeed memoryNeed(const ComputeCoreData& data, unsigned int scanDim, unsigned int numPartitions,
+                                       unsigned int numSelEachTrainSetByUser, std::uint64_t genotypePitch);
+
     // Waits for the last batch, copies the lists back and merges them into
     // buffer: training set by training set, slots in ascending order, each
     // slot's entries best first.

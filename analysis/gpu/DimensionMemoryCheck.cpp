@@ -1,11 +1,13 @@
-#include "TestingMemoryCheck.h"
+#include "DimensionMemoryCheck.h"
 
 #include <cstddef>
 
 #include "CudaCheck.h"
 #include "CudaExceptions.h"
+#include "DimensionMemoryNeed.h"
 #include "LaunchGeometry.h"
 #include "RegularVorqCudaDeviceTesting.h"
+#include "RegularVorqCudaDeviceTraining.h"
 #include "SetCudaDevice.h"
 
 namespace Gwas {
@@ -33,14 +35,16 @@ void addFittingGeometry(CudaTestingMemoryException& e, std::uint64_t slots, unsi
     }
 }
 
-void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
-           unsigned int numPartitions) {
+void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim, unsigned int numPartitions,
+           unsigned int numSelEachTrain) {
     setCudaDevice(devConf.devIdx);
     cudaDeviceProp properties;
     checkCuda(cudaGetDeviceProperties(&properties, devConf.devIdx), devConf.devIdx, "cudaGetDeviceProperties");
     const LaunchGeometry geometry = launchGeometryOf(devConf.numBlocks, devConf.numThreads, properties);
-    const DeviceMemoryNeed need = RegularVorqCudaDeviceTesting::memoryNeed(
-        data, scanDim, numPartitions, CudaDevice::genotypePitch(devConf.devIdx, data));
+    const std::uint64_t genotypePitch = CudaDevice::genotypePitch(devConf.devIdx, data);
+    const DimensionMemoryNeed need(
+        RegularVorqCudaDeviceTraining::memoryNeed(data, scanDim, numPartitions, numSelEachTrain, genotypePitch),
+        RegularVorqCudaDeviceTesting::memoryNeed(data, scanDim, numPartitions, genotypePitch));
     const std::uint64_t neededBytes = need.bytesOnGpuFor(geometry.numThreadsTotal);
     const std::uint64_t freeBytes = freeMemoryOf(devConf.devIdx);
     if (neededBytes <= freeBytes) {
@@ -55,10 +59,10 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
 
 } // namespace
 
-void checkTestingMemory(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
-                        unsigned int numPartitions) {
+void checkDimensionMemory(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
+                          unsigned int numPartitions, unsigned int numSelEachTrainSetByUser) {
     try {
-        check(devConf, data, scanDim, numPartitions);
+        check(devConf, data, scanDim, numPartitions, numSelEachTrainSetByUser);
     } catch (Exception& e) {
         e << TagDevIdx(devConf.devIdx);
         throw;

@@ -1,6 +1,7 @@
-// The device memory that a testing device needs, and the refusal, before a
-// dimension's training, of a GPU whose free memory cannot hold it. Built for
-// both permutation tests, whose generators take different memory.
+// The device memory that the training and the testing devices need, and the
+// refusal, before a dimension's training, of a GPU whose free memory cannot
+// hold them. Built for both permutation tests, whose generators take
+// different memory.
 #include <gtest/gtest.h>
 
 #include <cuda_runtime_api.h>
@@ -14,9 +15,11 @@
 #include "CudaDevConfs.h"
 #include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/gpu/CudaExceptions.h"
+#include "analysis/gpu/DimensionMemoryCheck.h"
+#include "analysis/gpu/DimensionMemoryNeed.h"
 #include "analysis/gpu/RegularVorqCoreCudaNode.h"
 #include "analysis/gpu/RegularVorqCudaDeviceTesting.h"
-#include "analysis/gpu/TestingMemoryCheck.h"
+#include "analysis/gpu/RegularVorqCudaDeviceTraining.h"
 #include "analysis/gpu/emulated/EmulatedMachine.h"
 
 namespace {
@@ -60,16 +63,25 @@ std::string deviceMemory(std::uint64_t bytes) {
     return "devices=1,memory=" + std::to_string(bytes);
 }
 
-class TestingMemoryCheckTest : public ::testing::Test {
+class DimensionMemoryCheckTest : public ::testing::Test {
 protected:
     void TearDown() override {
         configureMachine("");
     }
-    // What a testing device of the forty subjects needs, with the pitch that
-    // the machine gives their genotype rows.
+    // What a testing and a training device of the forty subjects need, and
+    // the larger of the two, with the pitch that the machine gives their
+    // genotype rows.
     DeviceMemoryNeed testingNeed(unsigned int dim, unsigned int numPartitions) const {
         return RegularVorqCudaDeviceTesting::memoryNeed(*forty.bundle, dim, numPartitions,
                                                         CudaDevice::genotypePitch(0, *forty.bundle));
+    }
+    DeviceMemoryNeed trainingNeed(unsigned int dim, unsigned int numPartitions, unsigned int numSelEachTrain) const {
+        return RegularVorqCudaDeviceTraining::memoryNeed(*forty.bundle, dim, numPartitions, numSelEachTrain,
+                                                         CudaDevice::genotypePitch(0, *forty.bundle));
+    }
+    DimensionMemoryNeed dimensionNeed(unsigned int dim, unsigned int numPartitions,
+                                      unsigned int numSelEachTrain) const {
+        return DimensionMemoryNeed(trainingNeed(dim, numPartitions, numSelEachTrain), testingNeed(dim, numPartitions));
     }
     FortySubjects forty;
 };
@@ -79,13 +91,14 @@ struct Layout : NamedCase {
     unsigned int numThreads;
     unsigned int dim;
     unsigned int numPartitions;
+    unsigned int numSelEachTrain;
 };
 
-class TestingMemoryNeedTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Layout> {};
+class DeviceMemoryNeedTest : public DimensionMemoryCheckTest, public ::testing::WithParamInterface<Layout> {};
 
-// What a set-up testing device holds on the emulated machine, whose blocks
-// have exactly the size asked for, is the need to the byte.
-TEST_P(TestingMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
+// What a set-up device holds on the emulated machine, whose blocks have
+// exactly the size asked for, is the need to the byte.
+TEST_P(DeviceMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
     const Layout& layout = GetParam();
     configureMachine("devices=1");
     const std::uint64_t needed = testingNeed(layout.dim, layout.numPartitions)
@@ -95,10 +108,20 @@ TEST_P(TestingMemoryNeedTest, TheNeedIsWhatATestingDeviceHolds) {
     EXPECT_EQ(needed, usedMemory(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TestingMemoryNeedTest,
-                         ::testing::Values(Layout{{"SinglesOn1024Slots"}, 8, 128, 1, 2},
-                                           Layout{{"PairsOn1024Slots"}, 4, 256, 2, 5},
-                                           Layout{{"TriplesOn600Slots"}, 20, 30, 3, 10}),
+TEST_P(DeviceMemoryNeedTest, TheNeedIsWhatATrainingDeviceHolds) {
+    const Layout& layout = GetParam();
+    configureMachine("devices=1");
+    const std::uint64_t needed = trainingNeed(layout.dim, layout.numPartitions, layout.numSelEachTrain)
+                                     .bytesFor(static_cast<std::uint64_t>(layout.numBlocks) * layout.numThreads);
+    const RegularVorqCudaDeviceTraining device(devConf(0, layout.numBlocks, layout.numThreads), *forty.bundle,
+                                               layout.dim, layout.numPartitions, 0, layout.numSelEachTrain);
+    EXPECT_EQ(needed, usedMemory(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DeviceMemoryNeedTest,
+                         ::testing::Values(Layout{{"SinglesOn1024Slots"}, 8, 128, 1, 2, 1},
+                                           Layout{{"PairsOn1024Slots"}, 4, 256, 2, 5, 3},
+                                           Layout{{"TriplesOn600Slots"}, 20, 30, 3, 10, 20}),
                          CaseName());
 
 struct Reserve : NamedCase {
@@ -106,7 +129,7 @@ struct Reserve : NamedCase {
     std::uint64_t bytes;
 };
 
-class RuntimeReserveTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Reserve> {};
+class RuntimeReserveTest : public DimensionMemoryCheckTest, public ::testing::WithParamInterface<Reserve> {};
 
 // On a GPU the need adds to the arrays 2 MiB for the device module, 2 MiB
 // for the arrays smaller than that together, and 2 MiB for each array of
@@ -127,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Reserves, RuntimeReserveTest,
 
 // Device 1 cannot hold its testing device: the training of the dimension
 // does not start on either device.
-TEST_F(TestingMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
-    const std::uint64_t needed = testingNeed(2, 4).bytesOnGpuFor(256);
+TEST_F(DimensionMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
+    const std::uint64_t needed = dimensionNeed(2, 4, 1).bytesOnGpuFor(256);
     configureMachine("devices=2,memory=1073741824/" + std::to_string(needed - 1));
     RegularVorqCoreCudaNode core({devConf(0, 2, 8), devConf(1, 8, 32)});
     core.data_ = forty.bundle;
@@ -143,31 +166,33 @@ TEST_F(TestingMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
     EXPECT_EQ(0u, liveAllocations(0));
     EXPECT_EQ(0u, liveAllocations(1));
     configureMachine(deviceMemory(needed));
-    EXPECT_NO_THROW(checkTestingMemory(devConf(0, 8, 32), *forty.bundle, 2, 4));
+    EXPECT_NO_THROW(checkDimensionMemory(devConf(0, 8, 32), *forty.bundle, 2, 4, 1));
 }
 
 struct Shortage : NamedCase {
     CudaDevConf devConf;
+    unsigned int numSelEachTrain;
     // The free memory: enough for this many thread slots, less the given bytes.
     std::uint64_t slots;
     std::uint64_t lessBytes;
     const char* fit;
 };
 
-class TestingMemoryShortageTest : public TestingMemoryCheckTest, public ::testing::WithParamInterface<Shortage> {};
+class MemoryShortageTest : public DimensionMemoryCheckTest, public ::testing::WithParamInterface<Shortage> {};
 
 // The refusal names the device, the free and the needed bytes, and a
 // geometry that fits: the same threads per block in fewer blocks, or one
-// block of fewer threads. That geometry passes the check and its testing
-// device is set up in the same memory.
-TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
+// block of fewer threads. That geometry passes the check, and its training
+// device and then its testing device are set up in the same memory.
+TEST_P(MemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
     const Shortage& shortage = GetParam();
-    const DeviceMemoryNeed need = testingNeed(2, 4);
+    const unsigned int k = shortage.numSelEachTrain;
+    const DimensionMemoryNeed need = dimensionNeed(2, 4, k);
     const std::uint64_t memory = need.bytesOnGpuFor(shortage.slots) - shortage.lessBytes;
     configureMachine(deviceMemory(memory) + ",multiprocessors=2");
     try {
-        checkTestingMemory(shortage.devConf, *forty.bundle, 2, 4);
-        FAIL() << "a testing device beyond the free memory was accepted";
+        checkDimensionMemory(shortage.devConf, *forty.bundle, 2, 4, k);
+        FAIL() << "a dimension beyond the free memory was accepted";
     } catch (const Gwas::CudaTestingMemoryException& e) {
         const std::uint64_t numBlocks = shortage.devConf.numBlocks == 0 ? 20 : shortage.devConf.numBlocks;
         const std::uint64_t numThreadsTotal = numBlocks * shortage.devConf.numThreads;
@@ -180,26 +205,42 @@ TEST_P(TestingMemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
         if (fitBlocks != nullptr) {
             const CudaDevConf fit = devConf(0, static_cast<unsigned int>(*fitBlocks),
                                             static_cast<unsigned int>(*boost::get_error_info<Gwas::TagFitNumThreads>(e)));
-            EXPECT_NO_THROW(checkTestingMemory(fit, *forty.bundle, 2, 4));
+            EXPECT_NO_THROW(checkDimensionMemory(fit, *forty.bundle, 2, 4, k));
+            EXPECT_NO_THROW({ const RegularVorqCudaDeviceTraining device(fit, *forty.bundle, 2, 4, 0, k); });
             EXPECT_NO_THROW({ const RegularVorqCudaDeviceTesting device(fit, *forty.bundle, 2, 4, false); });
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shortages, TestingMemoryShortageTest,
-    ::testing::Values(Shortage{{"ThreeBlocksFit"}, devConf(0, 5, 4), 12, 0, ": --blocks 3 --threads 4 would fit."},
-                      Shortage{{"OneSlotShort"}, devConf(0, 5, 4), 20, 1, ": --blocks 4 --threads 4 would fit."},
-                      Shortage{{"DefaultBlocks"}, devConf(0, 0, 4), 41, 0, ": --blocks 10 --threads 4 would fit."},
-                      Shortage{{"FewerThreadsInOneBlock"}, devConf(0, 5, 4), 2, 0,
+    Shortages, MemoryShortageTest,
+    ::testing::Values(Shortage{{"ThreeBlocksFit"}, devConf(0, 5, 4), 1, 12, 0, ": --blocks 3 --threads 4 would fit."},
+                      Shortage{{"OneSlotShort"}, devConf(0, 5, 4), 1, 20, 1, ": --blocks 4 --threads 4 would fit."},
+                      Shortage{{"DefaultBlocks"}, devConf(0, 0, 4), 1, 41, 0, ": --blocks 10 --threads 4 would fit."},
+                      Shortage{{"FewerThreadsInOneBlock"}, devConf(0, 5, 4), 1, 2, 0,
                                ": --blocks 1 --threads 2 would fit."},
-                      Shortage{{"NotEvenOneThread"}, devConf(0, 5, 4), 1, 1, ", and not even one thread would fit."}),
+                      Shortage{{"NotEvenOneThread"}, devConf(0, 5, 4), 1, 1, 1,
+                               ", and not even one thread would fit."},
+                      // 16384 slots take granules for the permuted scores
+                      // and both Test sums, which 13107 slots do not need.
+                      Shortage{{"FewerSlotsWithoutTheRefusedGranules"}, devConf(0, 128, 128), 1, 13107, 0,
+                               ": --blocks 102 --threads 128 would fit."},
+                      Shortage{{"OneThreadWithoutTheRefusedGranules"}, devConf(0, 128, 128), 1, 1, 0,
+                               ": --blocks 1 --threads 1 would fit."},
+                      // Eight combinations kept per training set: a slot's
+                      // best lists outgrow its permuted scores and generator.
+                      Shortage{{"TrainingListsTakeMore"}, devConf(0, 5, 4), 8, 12, 0,
+                               ": --blocks 3 --threads 4 would fit."},
+                      Shortage{{"TrainingListsOneSlotShort"}, devConf(0, 5, 4), 8, 20, 1,
+                               ": --blocks 4 --threads 4 would fit."},
+                      Shortage{{"TrainingListsNotEvenOneThread"}, devConf(0, 5, 4), 8, 1, 1,
+                               ", and not even one thread would fit."}),
     CaseName());
 
-TEST_F(TestingMemoryCheckTest, AGeometryTheGpuCannotRunIsRefusedWithTheDevice) {
+TEST_F(DimensionMemoryCheckTest, AGeometryTheGpuCannotRunIsRefusedWithTheDevice) {
     configureMachine("devices=2");
     try {
-        checkTestingMemory(devConf(1, 1, 2048), *forty.bundle, 2, 4);
+        checkDimensionMemory(devConf(1, 1, 2048), *forty.bundle, 2, 4, 1);
         FAIL() << "2048 threads per block were accepted";
     } catch (const Gwas::CudaGeometryException& e) {
         EXPECT_EQ(1, *boost::get_error_info<Gwas::TagDevIdx>(e));
