@@ -24,9 +24,9 @@ std::string CudaBatchTooLargeException::message_() const {
         .str();
 }
 
-std::string CudaTestingMemoryException::message_() const {
+std::string CudaScanMemoryException::message_() const {
     const std::string shortage =
-        (boost::format("GPU device %1% has %2% bytes of free memory, but testing with %3% block(s) of %4% "
+        (boost::format("GPU device %1% has %2% bytes of free memory, but scanning with %3% block(s) of %4% "
                        "thread(s) needs %5% bytes") %
          required<TagDevIdx>() % required<TagBytesFree>() % required<TagNumBlocks>() % required<TagNumThreads>() %
          required<TagBytesNeeded>())

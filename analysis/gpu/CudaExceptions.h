@@ -30,6 +30,6 @@ GWAS_EXCEPTION_CLASS(CudaGeometryException, CudaException);
 GWAS_EXCEPTION_CLASS(CudaBatchTooLargeException, CudaException);
 // A GPU whose free memory cannot hold the training or the testing device of
 // its geometry.
-GWAS_EXCEPTION_CLASS(CudaTestingMemoryException, CudaException);
+GWAS_EXCEPTION_CLASS(CudaScanMemoryException, CudaException);
 
 } // namespace Gwas

@@ -24,7 +24,7 @@ std::uint64_t freeMemoryOf(int devIdx) {
 
 // Keeps the threads per block and takes as many blocks as fit; fewer threads
 // in one block when not even one block of them fits.
-void addFittingGeometry(CudaTestingMemoryException& e, std::uint64_t slots, unsigned int numThreads) {
+void addFittingGeometry(CudaScanMemoryException& e, std::uint64_t slots, unsigned int numThreads) {
     if (slots == 0) {
         return;
     }
@@ -50,7 +50,7 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
     if (neededBytes <= freeBytes) {
         return;
     }
-    CudaTestingMemoryException e;
+    CudaScanMemoryException e;
     e << TagBytesFree(freeBytes) << TagBytesNeeded(neededBytes) << TagNumBlocks(geometry.numBlocks)
       << TagNumThreads(geometry.numThreads);
     addFittingGeometry(e, need.slotsOnGpuWithin(freeBytes, geometry.numThreadsTotal), geometry.numThreads);

@@ -160,7 +160,7 @@ TEST_F(DimensionMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) 
     try {
         core.train(generator);
         FAIL() << "a testing device beyond the free memory was accepted";
-    } catch (const Gwas::CudaTestingMemoryException& e) {
+    } catch (const Gwas::CudaScanMemoryException& e) {
         EXPECT_EQ(1, *boost::get_error_info<Gwas::TagDevIdx>(e));
     }
     EXPECT_EQ(0u, liveAllocations(0));
@@ -193,10 +193,10 @@ TEST_P(MemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
     try {
         checkDimensionMemory(shortage.devConf, *forty.bundle, 2, 4, k);
         FAIL() << "a dimension beyond the free memory was accepted";
-    } catch (const Gwas::CudaTestingMemoryException& e) {
+    } catch (const Gwas::CudaScanMemoryException& e) {
         const std::uint64_t numBlocks = shortage.devConf.numBlocks == 0 ? 20 : shortage.devConf.numBlocks;
         const std::uint64_t numThreadsTotal = numBlocks * shortage.devConf.numThreads;
-        EXPECT_EQ("GPU device 0 has " + std::to_string(memory) + " bytes of free memory, but testing with " +
+        EXPECT_EQ("GPU device 0 has " + std::to_string(memory) + " bytes of free memory, but scanning with " +
                       std::to_string(numBlocks) + " block(s) of " + std::to_string(shortage.devConf.numThreads) +
                       " thread(s) needs " + std::to_string(need.bytesOnGpuFor(numThreadsTotal)) + " bytes" +
                       shortage.fit,
