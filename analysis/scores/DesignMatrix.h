@@ -53,6 +53,21 @@ class DesignMatrix {
         }
     }
 
+    // The rows over sqrt(n): once standardised, every column has norm 1 (0
+    // for a constant covariate), so the singular values lie between 0 and
+    // sqrt(columns) whatever the number of subjects, and absolute thresholds
+    // judge them alike for any data.
+    Matrix scaledRows() const {
+        const double rootN = std::sqrt(static_cast<double>(numRows_));
+        Matrix z(numRows_, Vector(numCols_));
+        for (std::uint64_t i = 0; i < numRows_; ++i) {
+            for (std::uint64_t j = 0; j < numCols_; ++j) {
+                z[i][j] = at(i, j) / rootN;
+            }
+        }
+        return z;
+    }
+
     // What standardise took off a column and divided it by; 0 and 1 for the
     // intercept and for columns not standardised.
     double mean(std::uint64_t col) const { return mean_[col]; }

@@ -17,28 +17,13 @@ namespace {
 // them to many digits more than single-precision scores need.
 const double collinearShare = 1e-7;
 
-// The standardised design over sqrt(n): every column has norm 1 (0 for a
-// constant covariate), so its singular values lie between 0 and
-// sqrt(columns) whatever the number of subjects, and absolute thresholds
-// judge them alike for any data.
-Matrix scaledDesign(const Covariate& covariates, std::uint64_t numSubjects, std::uint64_t numCovariates) {
-    DesignMatrix x(covariates, numSubjects, numCovariates);
-    x.standardise();
-    const double rootN = std::sqrt(static_cast<double>(numSubjects));
-    Matrix z(numSubjects, Vector(numCovariates + 1));
-    for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        for (std::uint64_t j = 0; j <= numCovariates; ++j) {
-            z[i][j] = x.at(i, j) / rootN;
-        }
-    }
-    return z;
-}
-
 } // namespace
 
 void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
                       std::uint64_t numCovariates) {
-    Matrix u = scaledDesign(covariates, numSubjects, numCovariates);
+    DesignMatrix x(covariates, numSubjects, numCovariates);
+    x.standardise();
+    Matrix u = x.scaledRows();
     Vector w(numCovariates + 1);
     Matrix v(numCovariates + 1, Vector(numCovariates + 1));
     svdCmp(u, w, v, negligible);

@@ -6,6 +6,7 @@
 #include <boost/format.hpp>
 
 #include "CaseControlSeparation.h"
+#include "CollinearCovariates.h"
 #include "DesignMatrix.h"
 #include "LogitNewtonSystem.h"
 #include "Matrix.h"
@@ -189,7 +190,7 @@ void calcLogitScores(const float* y, const Covariate& covariates, float* scores,
 
     DesignMatrix x(covariates, numSubjects, numCovariates);
     x.standardise();
-    if (collinear(x, numSubjects, numParams)) {
+    if (collinearCovariates(x, covariates, numSubjects, numParams)) {
         throwCollinear();
     }
     if (separatesCasesFromControls(x, isCase, numSubjects, numParams)) {

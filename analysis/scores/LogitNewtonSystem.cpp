@@ -128,13 +128,13 @@ bool solveGaussJordan(Matrix& augmented) {
 // The first Newton system is the design's times a common weight (every
 // subject starts with the same fitted probability), so it is regular
 // whenever the design is.
-bool collinear(const DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams) {
+bool designRegular(const DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams) {
     Matrix gram(numParams, Vector(numParams + 1, 0.0));
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
         addOuterProduct(x, i, 1.0, gram);
     }
     copyUpperTriangleDown(gram);
-    return !solveGaussJordan(gram);
+    return solveGaussJordan(gram);
 }
 
 // Directions of the weighted design below this share of its largest singular

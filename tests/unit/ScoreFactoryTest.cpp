@@ -116,6 +116,7 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         "logistic-heavy-tailed-covariate",
         "logistic-covariate-spread-small-within-most-subjects",
         "logistic-slowly-converging-tail",
+        "logistic-nearly-collinear-covariates",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -361,6 +362,18 @@ TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) 
                  y.push_back(0.1f * v - 7.0f);
              }
              create(covariates({x, y}), *caseCtrl("affected", {1, 0, 1, 0, 0, 1, 1, 0}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
+         "regression meets a singular system."},
+        {"collinear covariates, one the sum of the others up to single-precision rounding",
+         [] {
+             const std::vector<float> x = {9.1f, 12.7f, 7.3f, 10.9f, 8.2f, 11.4f, 13.3f, 6.6f, 10.2f, 7.7f};
+             const std::vector<float> z = {0.31f, -1.2f, 0.77f, 0.05f, -0.66f, 1.9f, -0.12f, 0.44f, -1.7f, 0.9f};
+             std::vector<float> sum;
+             for (std::size_t i = 0; i < x.size(); ++i) {
+                 sum.push_back(x[i] + z[i]);
+             }
+             create(covariates({x, z, sum}), *caseCtrl("affected", {1, 0, 1, 0, 0, 1, 1, 0, 0, 1}, 0.5f));
          },
          "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
          "regression meets a singular system."},

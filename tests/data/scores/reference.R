@@ -166,3 +166,13 @@ x3 <- c(-1.7942687273025513, 1.5828239917755127, 1.0856839418411255, -0.45821690
         -0.41619008779525757, -1.2316954135894775, 0.76660925149917603, -1.0122114419937134,
         -0.17805242538452148, 0.080094307661056519)
 writeCase("logistic-slowly-converging-tail", "logistic", y, cbind(x1, x2, x3))
+
+# Nearly collinear covariates: x2 is x1 plus 1e-4 on half the subjects, far
+# more than rounding to single precision moves them. glm does not meet its
+# relative criterion of 1e-15 here, but its residuals have settled to 1e-11.
+y <- c(0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1)
+x1 <- 1:20
+x2 <- c(1, 2.0000998973846436, 3.0000998973846436, 4, 5.0001001358032227, 6, 7, 8.0001001358032227, 9,
+        10.000100135803223, 11.000100135803223, 12, 13, 14.000100135803223, 15, 16.000099182128906,
+        17.000099182128906, 18, 19.000099182128906, 20)
+writeCase("logistic-nearly-collinear-covariates", "logistic", y, cbind(x1, x2))
