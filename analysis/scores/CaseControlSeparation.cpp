@@ -32,12 +32,13 @@ class BalanceSearch {
   public:
     BalanceSearch(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubjects, std::uint64_t numParams)
         : x_(x), numSubjects_(numSubjects), numParams_(numParams), sign_(numSubjects), target_(numParams, 0.0),
-          artificialSign_(numParams), basis_(numParams), inBasis_(numSubjects, false),
+          magnitude_(numParams, 0.0), artificialSign_(numParams), basis_(numParams), inBasis_(numSubjects, false),
           inverse_(numParams, Vector(numParams)), values_(numParams), prices_(numParams) {
         for (std::uint64_t i = 0; i < numSubjects; ++i) {
             sign_[i] = isCase[i] > 0.5 ? 1.0 : -1.0;
             for (std::uint64_t r = 0; r < numParams; ++r) {
                 target_[r] -= entry_(i, r);
+                magnitude_[r] += std::fabs(entry_(i, r));
             }
         }
         for (std::uint64_t r = 0; r < numParams; ++r) {
@@ -214,21 +215,19 @@ class BalanceSearch {
     }
 
     // Whether the weights 1 + z of the current basis balance every row to
-    // within rounding of the terms summed.
+    // within rounding of the terms summed. Every subject's weight is at
+    // least 1, so the sums over all subjects at weight 1, taken once, need
+    // only the basic subjects' extra weight added.
     bool balanceHolds_() const {
-        Vector weight(numSubjects_, 1.0);
-        for (std::uint64_t k = 0; k < numParams_; ++k) {
-            if (basis_[k] < numSubjects_) {
-                weight[basis_[k]] += std::max(values_[k], 0.0);
-            }
-        }
         for (std::uint64_t r = 0; r < numParams_; ++r) {
-            double sum = 0.0;
-            double magnitude = 0.0;
-            for (std::uint64_t i = 0; i < numSubjects_; ++i) {
-                const double term = weight[i] * entry_(i, r);
-                sum += term;
-                magnitude += std::fabs(term);
+            double sum = -target_[r];
+            double magnitude = magnitude_[r];
+            for (std::uint64_t k = 0; k < numParams_; ++k) {
+                if (basis_[k] < numSubjects_) {
+                    const double term = std::max(values_[k], 0.0) * entry_(basis_[k], r);
+                    sum += term;
+                    magnitude += std::fabs(term);
+                }
             }
             if (!(std::fabs(sum) <= balanceTolerance_ * magnitude)) {
                 return false;
@@ -253,6 +252,8 @@ class BalanceSearch {
     std::uint64_t numParams_;
     Vector sign_;
     Vector target_;
+    // Per row, the sum of the magnitudes of the subjects' entries.
+    Vector magnitude_;
     Vector artificialSign_;
     // Column of each basic position: a subject, or numSubjects + row for an
     // artificial column, which never enters again once it has left.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include <boost/shared_array.hpp>
 
 #include "LogitNewtonSystem.h"
 #include "Matrix.h"
@@ -37,6 +40,10 @@ double halfUnitInLastPlace(float value) {
 bool withinRounding(const Matrix& scaled, const Matrix& v, std::size_t l, const DesignMatrix& x,
                     const Covariate& covariates, std::uint64_t numSubjects, std::uint64_t numParams) {
     const double rootN = std::sqrt(static_cast<double>(numSubjects));
+    std::vector<boost::shared_array<float>> values;
+    for (const auto& covariate : covariates.covariates) {
+        values.push_back(covariate->values());
+    }
     double combinationSquares = 0.0;
     double roundingSquares = 0.0;
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
@@ -45,8 +52,7 @@ bool withinRounding(const Matrix& scaled, const Matrix& v, std::size_t l, const 
         for (std::uint64_t k = 0; k < numParams; ++k) {
             combination += scaled[i][k] * v[k][l];
             if (k > 0) {
-                const float value = covariates.covariates[k - 1]->values()[i];
-                rounding += std::fabs(v[k][l]) * halfUnitInLastPlace(value) / (x.spread(k) * rootN);
+                rounding += std::fabs(v[k][l]) * halfUnitInLastPlace(values[k - 1][i]) / (x.spread(k) * rootN);
             }
         }
         combinationSquares += combination * combination;
