@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 
+#include "ClosedStandardStreams.h"
 #include "ConsoleStatus.h"
 #include "Exception.h"
 
@@ -28,6 +29,7 @@ int runHandled(const std::function<int()>& sequence) {
 } // namespace
 
 int runGuarded(const std::function<int()>& sequence) {
+    standInForClosedStandardStreams();
     // A write past the file-size limit then fails as a full disk does and is
     // reported, instead of killing the run with its temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -9,6 +9,7 @@
 
 #include <boost/exception/errinfo_errno.hpp>
 
+#include "ClosedStandardStreams.h"
 #include "GeneralExceptions.h"
 
 namespace Gwas {
@@ -23,8 +24,11 @@ const std::size_t blockSize = 1 << 20;
 InputStream::InputStream(const char* fileName, const unsigned int& lineNo)
     : fd_(::open(fileName, O_RDONLY | O_CLOEXEC)), buffer_(blockSize), cur_(buffer_.data()), end_(buffer_.data()),
       bufferPos_(0), atEnd_(false), lineNo_(lineNo), rowEnd_(noRowEnd) {
+    // Neither a directory nor the stand-in of a closed standard stream (as
+    // /dev/stdin reaches it) holds data: both fail as a file not opened.
     struct stat status;
-    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode))) {
+    if (fd_ >= 0 &&
+        (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode) || isClosedStandardStream(status))) {
         ::close(fd_);
         fd_ = -1;
     }

@@ -30,9 +30,10 @@
 # The command is the program (the name of the folder above the directory)
 # followed by the arguments. An expected output is written with \n between its
 # lines (the escapes of printf's %b) and ends in a line feed unless it is
-# empty; a missing stderr field expects no standard error. The fields are
-# trimmed of the spaces around them and hold no "|". Lines that begin with #
-# and blank lines are no cases.
+# empty, or as @name, the file of that name in the directory, for an output
+# too long for a line; a missing stderr field expects no standard error. The
+# fields are trimmed of the spaces around them and hold no "|". Lines that
+# begin with # and blank lines are no cases.
 set -euo pipefail
 case_dir=$1
 bin_dir=$2
@@ -57,7 +58,9 @@ write_row_files() {
     k=4
     for stream in stdout stderr; do
         output=$(row_field $k)
-        if [ -n "$output" ]; then
+        if [[ $output == @* ]]; then
+            cp "$case_dir/${output#@}" "$expected/$stream"
+        elif [ -n "$output" ]; then
             printf '%b\n' "$output" >"$expected/$stream"
         else
             : >"$expected/$stream"
