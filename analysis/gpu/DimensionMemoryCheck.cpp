@@ -1,9 +1,8 @@
-#include "DimensionMemoryCheck.h"
-
 #include <cstddef>
 
 #include "CudaCheck.h"
 #include "CudaExceptions.h"
+#include "CudaRuntime.h"
 #include "DimensionMemoryNeed.h"
 #include "LaunchGeometry.h"
 #include "RegularVorqCudaDeviceTesting.h"
@@ -59,13 +58,15 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
 
 } // namespace
 
-void checkDimensionMemory(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
-                          unsigned int numPartitions, unsigned int numSelEachTrainSetByUser) {
-    try {
-        check(devConf, data, scanDim, numPartitions, numSelEachTrainSetByUser);
-    } catch (Exception& e) {
-        e << TagDevIdx(devConf.devIdx);
-        throw;
+void checkDimensionMemory(const std::vector<CudaDevConf>& devConfs, const ComputeCoreData& data,
+                          unsigned int scanDim, unsigned int numPartitions, unsigned int numSelEachTrainSetByUser) {
+    for (const CudaDevConf& devConf : devConfs) {
+        try {
+            check(devConf, data, scanDim, numPartitions, numSelEachTrainSetByUser);
+        } catch (Exception& e) {
+            e << TagDevIdx(devConf.devIdx);
+            throw;
+        }
     }
 }
 

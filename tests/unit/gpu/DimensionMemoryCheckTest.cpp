@@ -1,7 +1,6 @@
 // The device memory that the training and the testing devices need, and the
-// refusal, before a dimension's training, of a GPU whose free memory cannot
-// hold them. Built for both permutation tests, whose generators take
-// different memory.
+// refusal, before any GPU works, of a GPU whose free memory cannot hold them.
+// Built for both permutation tests, whose generators take different memory.
 #include <gtest/gtest.h>
 
 #include <cuda_runtime_api.h>
@@ -13,11 +12,9 @@
 #include "../NamedCase.h"
 #include "../ScanTestData.h"
 #include "CudaDevConfs.h"
-#include "analysis/combinations/CombinationGeneratorExhaustive.h"
 #include "analysis/gpu/CudaExceptions.h"
-#include "analysis/gpu/DimensionMemoryCheck.h"
+#include "analysis/gpu/CudaRuntime.h"
 #include "analysis/gpu/DimensionMemoryNeed.h"
-#include "analysis/gpu/RegularVorqCoreCudaNode.h"
 #include "analysis/gpu/RegularVorqCudaDeviceTesting.h"
 #include "analysis/gpu/RegularVorqCudaDeviceTraining.h"
 #include "analysis/gpu/emulated/EmulatedMachine.h"
@@ -148,25 +145,22 @@ INSTANTIATE_TEST_SUITE_P(Reserves, RuntimeReserveTest,
                                            Reserve{{"TestSumsOfAGranuleToo"}, 14564, 10485760}),
                          CaseName());
 
-// Device 1 cannot hold its testing device: the training of the dimension
-// does not start on either device.
-TEST_F(DimensionMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeTraining) {
+// Device 1 cannot hold its testing device: the check refuses the run before
+// either device holds anything, and lets it pass in the memory it names.
+TEST_F(DimensionMemoryCheckTest, AGpuTooSmallForTestingIsRefusedBeforeAnyWork) {
     const std::uint64_t needed = dimensionNeed(2, 4, 1).bytesOnGpuFor(256);
     configureMachine("devices=2,memory=1073741824/" + std::to_string(needed - 1));
-    RegularVorqCoreCudaNode core({devConf(0, 2, 8), devConf(1, 8, 32)});
-    core.data_ = forty.bundle;
-    core.numPartitions_ = 4;
-    CombinationGeneratorExhaustive generator(2, 10);
+    const std::vector<CudaDevConf> confs{devConf(0, 2, 8), devConf(1, 8, 32)};
     try {
-        core.train(generator);
+        checkDimensionMemory(confs, *forty.bundle, 2, 4, 1);
         FAIL() << "a testing device beyond the free memory was accepted";
     } catch (const Gwas::CudaScanMemoryException& e) {
         EXPECT_EQ(1, *boost::get_error_info<Gwas::TagDevIdx>(e));
     }
     EXPECT_EQ(0u, liveAllocations(0));
     EXPECT_EQ(0u, liveAllocations(1));
-    configureMachine(deviceMemory(needed));
-    EXPECT_NO_THROW(checkDimensionMemory(devConf(0, 8, 32), *forty.bundle, 2, 4, 1));
+    configureMachine("devices=2,memory=1073741824/" + std::to_string(needed));
+    EXPECT_NO_THROW(checkDimensionMemory(confs, *forty.bundle, 2, 4, 1));
 }
 
 struct Shortage : NamedCase {
@@ -191,7 +185,7 @@ TEST_P(MemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
     const std::uint64_t memory = need.bytesOnGpuFor(shortage.slots) - shortage.lessBytes;
     configureMachine(deviceMemory(memory) + ",multiprocessors=2");
     try {
-        checkDimensionMemory(shortage.devConf, *forty.bundle, 2, 4, k);
+        checkDimensionMemory({shortage.devConf}, *forty.bundle, 2, 4, k);
         FAIL() << "a dimension beyond the free memory was accepted";
     } catch (const Gwas::CudaScanMemoryException& e) {
         const std::uint64_t numBlocks = shortage.devConf.numBlocks == 0 ? 20 : shortage.devConf.numBlocks;
@@ -205,7 +199,7 @@ TEST_P(MemoryShortageTest, TheRefusalNamesTheBytesAndAGeometryThatFits) {
         if (fitBlocks != nullptr) {
             const CudaDevConf fit = devConf(0, static_cast<unsigned int>(*fitBlocks),
                                             static_cast<unsigned int>(*boost::get_error_info<Gwas::TagFitNumThreads>(e)));
-            EXPECT_NO_THROW(checkDimensionMemory(fit, *forty.bundle, 2, 4, k));
+            EXPECT_NO_THROW(checkDimensionMemory({fit}, *forty.bundle, 2, 4, k));
             EXPECT_NO_THROW({ const RegularVorqCudaDeviceTraining device(fit, *forty.bundle, 2, 4, 0, k); });
             EXPECT_NO_THROW({ const RegularVorqCudaDeviceTesting device(fit, *forty.bundle, 2, 4, false); });
         }
@@ -240,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DimensionMemoryCheckTest, AGeometryTheGpuCannotRunIsRefusedWithTheDevice) {
     configureMachine("devices=2");
     try {
-        checkDimensionMemory(devConf(1, 1, 2048), *forty.bundle, 2, 4, 1);
+        checkDimensionMemory({devConf(0, 1, 4), devConf(1, 1, 2048)}, *forty.bundle, 2, 4, 1);
         FAIL() << "2048 threads per block were accepted";
     } catch (const Gwas::CudaGeometryException& e) {
         EXPECT_EQ(1, *boost::get_error_info<Gwas::TagDevIdx>(e));
