@@ -119,7 +119,6 @@ void keepScanSelection(SnpSelection& selected, const SnpSelection& scanSelection
 SnpSelection scanDimensions(ComputeCore& core, const Genotype& genotype, const Score& score,
                             const unsigned int* order, unsigned int first, unsigned int last) {
     core.data_.reset(new ComputeCoreData{&genotype, &score, order});
-    core.lastScanDim_ = std::min(last, genotype.numSnps());
     SnpSelection selected(genotype.numSnps());
     const bool cutData = &genotype != inputData.genotype.get();
     for (unsigned int d = first; d <= last; ++d) {

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "DriverState.h"
+#include "GpuMemoryCheck.h"
 #include "ProgramOptions.h"
 #include "ResultFile.h"
 #include "TraitAnalysis.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
             calcScores();
         }
         checkProgramOptionsByData();
+        checkGpuMemoryForRun();
         createResultFile();
         for (const boost::shared_ptr<Score>& score : scores) {
             analyzeTrait(*score);

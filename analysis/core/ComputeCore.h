@@ -25,9 +25,6 @@ public:
     virtual void run(CombinationGenerator& generator) = 0;
 
     boost::shared_ptr<ComputeCoreData> data_;
-    // The highest dimension that the scans of data_ reach, so that a core can
-    // refuse at the first of them what a later one would need.
-    std::uint32_t lastScanDim_ = 0;
     std::uint32_t shortestSnpDist_ = 0;
     std::uint32_t numPartitions_ = 10;
     std::uint32_t cvcThreshold_ = 0;

@@ -24,19 +24,42 @@ std::string CudaBatchTooLargeException::message_() const {
         .str();
 }
 
-std::string CudaScanMemoryException::message_() const {
-    const std::string shortage =
-        (boost::format("GPU device %1% has %2% bytes of free memory, but scanning with %3% block(s) of %4% "
-                       "thread(s) needs %5% bytes") %
-         required<TagDevIdx>() % required<TagBytesFree>() % required<TagNumBlocks>() % required<TagNumThreads>() %
-         required<TagBytesNeeded>())
-            .str();
-    if (find<TagFitNumBlocks>() == nullptr) {
-        return shortage + ", and not even one thread would fit.";
+std::string to_string(const std::vector<GpuMemoryFit>& fits) {
+    std::string text;
+    for (const GpuMemoryFit& fit : fits) {
+        text += (boost::format("{device %1%: %2% bytes free, %3% block(s) of %4% thread(s) need %5% bytes, "
+                               "%6% block(s) of %7% thread(s) fit}") %
+                 fit.devIdx % fit.bytesFree % fit.numBlocks % fit.numThreads % fit.bytesNeeded % fit.fitNumBlocks %
+                 fit.fitNumThreads)
+                    .str();
     }
-    return (boost::format("%1%: --blocks %2% --threads %3% would fit.") % shortage % required<TagFitNumBlocks>() %
-            required<TagFitNumThreads>())
-        .str();
+    return text;
+}
+
+// Names every GPU that falls short; the options that would fit are those of
+// every GPU of the run, so that they run in place of the command's own.
+std::string CudaScanMemoryException::message_() const {
+    std::string shortages;
+    std::string options;
+    bool everyGpuFits = true;
+    for (const GpuMemoryFit& fit : required<TagGpuMemoryFits>()) {
+        options += (boost::format(" --dev %1% --blocks %2% --threads %3%") % fit.devIdx % fit.fitNumBlocks %
+                    fit.fitNumThreads)
+                       .str();
+        if (!fit.isShort()) {
+            continue;
+        }
+        shortages += (boost::format("%1%GPU device %2% has %3% bytes of free memory, but scanning with %4% block(s) "
+                                    "of %5% thread(s) needs %6% bytes") %
+                      (shortages.empty() ? "" : "; ") % fit.devIdx % fit.bytesFree % fit.numBlocks % fit.numThreads %
+                      fit.bytesNeeded)
+                         .str();
+        if (fit.fitNumBlocks == 0) {
+            shortages += ", and not even one thread would fit";
+            everyGpuFits = false;
+        }
+    }
+    return everyGpuFits ? shortages + ":" + options + " would fit." : shortages + ".";
 }
 
 } // namespace Gwas

@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "CudaDevConf.h"
+#include "analysis/core/ComputeCoreData.h"
 #include "analysis/core/RegularVorqCore.h"
 
 namespace Gwas {
@@ -27,6 +28,16 @@ CudaDeviceCount countCudaDevices();
 // without the GPU back end fails like a machine without a CUDA driver, when
 // the first GPU is selected.
 boost::shared_ptr<RegularVorqCore> createRegularVorqCoreCuda(const std::vector<CudaDevConf>& devConfs);
+
+// Refuses, before any of them works, GPUs whose free memory cannot hold the
+// training device or the testing device of a scan of scanDim on data with
+// what the runtime adds to them (DimensionMemoryNeed): one
+// CudaScanMemoryException names every GPU that falls short and the --dev,
+// --blocks and --threads of every GPU that would fit. A build without the
+// GPU back end fails like a machine without a CUDA driver, when the first GPU
+// is selected.
+void checkDimensionMemory(const std::vector<CudaDevConf>& devConfs, const ComputeCoreData& data,
+                          unsigned int scanDim, unsigned int numPartitions, unsigned int numSelEachTrainSetByUser);
 
 } // namespace Vorq
 } // namespace Gwas

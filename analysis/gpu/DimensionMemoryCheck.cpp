@@ -1,9 +1,8 @@
-#include "DimensionMemoryCheck.h"
-
 #include <cstddef>
 
 #include "CudaCheck.h"
 #include "CudaExceptions.h"
+#include "CudaRuntime.h"
 #include "DimensionMemoryNeed.h"
 #include "LaunchGeometry.h"
 #include "RegularVorqCudaDeviceTesting.h"
@@ -24,19 +23,18 @@ std::uint64_t freeMemoryOf(int devIdx) {
 
 // Keeps the threads per block and takes as many blocks as fit; fewer threads
 // in one block when not even one block of them fits.
-void addFittingGeometry(CudaScanMemoryException& e, std::uint64_t slots, unsigned int numThreads) {
-    if (slots == 0) {
-        return;
-    }
-    if (slots < numThreads) {
-        e << TagFitNumBlocks(1) << TagFitNumThreads(slots);
+void setFittingGeometry(GpuMemoryFit& fit, std::uint64_t slots) {
+    if (slots < fit.numThreads) {
+        fit.fitNumBlocks = slots == 0 ? 0 : 1;
+        fit.fitNumThreads = slots;
     } else {
-        e << TagFitNumBlocks(slots / numThreads) << TagFitNumThreads(numThreads);
+        fit.fitNumBlocks = slots / fit.numThreads;
+        fit.fitNumThreads = fit.numThreads;
     }
 }
 
-void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim, unsigned int numPartitions,
-           unsigned int numSelEachTrain) {
+GpuMemoryFit fitOf(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
+                   unsigned int numPartitions, unsigned int numSelEachTrain) {
     setCudaDevice(devConf.devIdx);
     cudaDeviceProp properties;
     checkCuda(cudaGetDeviceProperties(&properties, devConf.devIdx), devConf.devIdx, "cudaGetDeviceProperties");
@@ -45,27 +43,33 @@ void check(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int
     const DimensionMemoryNeed need(
         RegularVorqCudaDeviceTraining::memoryNeed(data, scanDim, numPartitions, numSelEachTrain, genotypePitch),
         RegularVorqCudaDeviceTesting::memoryNeed(data, scanDim, numPartitions, genotypePitch));
-    const std::uint64_t neededBytes = need.bytesOnGpuFor(geometry.numThreadsTotal);
-    const std::uint64_t freeBytes = freeMemoryOf(devConf.devIdx);
-    if (neededBytes <= freeBytes) {
-        return;
+    GpuMemoryFit fit{devConf.devIdx, freeMemoryOf(devConf.devIdx), need.bytesOnGpuFor(geometry.numThreadsTotal),
+                     geometry.numBlocks, geometry.numThreads, geometry.numBlocks, geometry.numThreads};
+    if (fit.isShort()) {
+        setFittingGeometry(fit, need.slotsOnGpuWithin(fit.bytesFree, geometry.numThreadsTotal));
     }
-    CudaScanMemoryException e;
-    e << TagBytesFree(freeBytes) << TagBytesNeeded(neededBytes) << TagNumBlocks(geometry.numBlocks)
-      << TagNumThreads(geometry.numThreads);
-    addFittingGeometry(e, need.slotsOnGpuWithin(freeBytes, geometry.numThreadsTotal), geometry.numThreads);
-    BOOST_THROW_EXCEPTION(e);
+    return fit;
 }
 
 } // namespace
 
-void checkDimensionMemory(const CudaDevConf& devConf, const ComputeCoreData& data, unsigned int scanDim,
-                          unsigned int numPartitions, unsigned int numSelEachTrainSetByUser) {
-    try {
-        check(devConf, data, scanDim, numPartitions, numSelEachTrainSetByUser);
-    } catch (Exception& e) {
-        e << TagDevIdx(devConf.devIdx);
-        throw;
+void checkDimensionMemory(const std::vector<CudaDevConf>& devConfs, const ComputeCoreData& data,
+                          unsigned int scanDim, unsigned int numPartitions, unsigned int numSelEachTrainSetByUser) {
+    std::vector<GpuMemoryFit> fits;
+    bool anyShort = false;
+    for (const CudaDevConf& devConf : devConfs) {
+        try {
+            fits.push_back(fitOf(devConf, data, scanDim, numPartitions, numSelEachTrainSetByUser));
+        } catch (Exception& e) {
+            e << TagDevIdx(devConf.devIdx);
+            throw;
+        }
+        anyShort = anyShort || fits.back().isShort();
+    }
+    if (anyShort) {
+        CudaScanMemoryException e;
+        e << TagGpuMemoryFits(fits);
+        BOOST_THROW_EXCEPTION(e);
     }
 }
 

@@ -1,11 +1,9 @@
 #include "RegularVorqCoreCudaNode.h"
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "CudaTestingPasses.h"
-#include "DimensionMemoryCheck.h"
 #include "RegularVorqCudaDeviceTraining.h"
 
 namespace Gwas {
@@ -40,13 +38,6 @@ CudaNode::CudaNode(const std::vector<CudaDevConf>& devConfs) : devConfs_(devConf
 RegularVorqCoreCudaNode::RegularVorqCoreCudaNode(const std::vector<CudaDevConf>& devConfs) : CudaNode(devConfs) {}
 
 CvcMap RegularVorqCoreCudaNode::train(CombinationGenerator& generator) {
-    // Before any GPU trains, for the highest dimension still to come, whose
-    // need is the largest: a GPU too small for it would otherwise fail only
-    // after the work before it.
-    const unsigned int checkedDim = std::max(generator.dim(), lastScanDim_);
-    for (const CudaDevConf& conf : devConfs_) {
-        checkDimensionMemory(conf, *data_, checkedDim, numPartitions_, numSelEachTrain_);
-    }
     TrainingDevices devices;
     for (const CudaDevConf& conf : devConfs_) {
         devices.emplace_back(new RegularVorqCudaDeviceTraining(conf, *data_, generator.dim(), numPartitions_,
