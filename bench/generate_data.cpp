@@ -62,6 +62,7 @@ struct Settings {
     double missingRate;
     double phenoMissingRate;
     unsigned int numCovariates;
+    unsigned int significantDigits; // 0: four decimals
     std::string layout;
     std::uint64_t seed;
     std::uint64_t pair[2]; // 0-based SNP indices
@@ -217,9 +218,14 @@ void writeMapFile(const Settings& s) {
     }
 }
 
-std::string fixed4(double value) {
+// Four decimals, or the given number of significant digits.
+std::string formatValue(const Settings& s, double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
+    if (s.significantDigits == 0) {
+        std::snprintf(text, sizeof text, "%.4f", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.*g", static_cast<int>(s.significantDigits), value);
+    }
     return text;
 }
 
@@ -246,7 +252,7 @@ void writePhenotypeFile(const Settings& s) {
         for (unsigned int c = 0; c < s.numCovariates; ++c) {
             const double value = random.normal();
             covariateSum += covariateEffect * value;
-            covariates += ' ' + fixed4(value);
+            covariates += ' ' + formatValue(s, value);
         }
         const double signal = s.effect * interaction(s, pairSnps, k) + covariateSum;
         const double liability = signal + s.noise * random.normal();
@@ -255,7 +261,7 @@ void writePhenotypeFile(const Settings& s) {
         const bool quantitativeMissing = random.uniform() < s.phenoMissingRate;
         out << subjectName(k) << covariates << ' ';
         out << (caseMissing ? std::string(".") : std::string(liability > s.effect / 2 ? "1" : "0")) << ' ';
-        out << (quantitativeMissing ? std::string(".") : fixed4(quantitative));
+        out << (quantitativeMissing ? std::string(".") : formatValue(s, quantitative));
         out.endLine();
     }
 }
@@ -278,6 +284,8 @@ Settings parseSettings(int argc, char** argv) {
         ("pheno-missing-rate", po::value<double>(&s.phenoMissingRate)->default_value(0.0),
          "share of missing trait values")
         ("covariates", po::value<unsigned int>(&s.numCovariates)->default_value(0), "number of covariates")
+        ("significant-digits", po::value<unsigned int>(&s.significantDigits)->default_value(0),
+         "significant digits of the covariates and the quantitative trait (1 to 17; 0: four decimals)")
         ("layout", po::value<std::string>(&s.layout)->default_value("Mk"),
          "genotype layout: Mk, Ind, Mk-Allele or Ind-Allele")
         ("seed", po::value<std::uint64_t>(&s.seed)->default_value(1), "seed of the generator")
@@ -300,7 +308,7 @@ Settings parseSettings(int argc, char** argv) {
     }
     const bool layoutKnown =
         s.layout == "Mk" || s.layout == "Ind" || s.layout == "Mk-Allele" || s.layout == "Ind-Allele";
-    if (!layoutKnown || s.numSnps < 2 || s.numSubjects < 1) {
+    if (!layoutKnown || s.numSnps < 2 || s.numSubjects < 1 || s.significantDigits > 17) {
         std::cerr << "Invalid options; see --help." << std::endl;
         std::exit(1);
     }

@@ -85,12 +85,19 @@ void checkConsistency(const std::set<std::string>& expected, const std::string& 
             Gwas::NumItemsException e;
             BOOST_THROW_EXCEPTION(e);
         }
+        // Both sets are sorted: one walk over each finds the first name of
+        // actual that expected lacks, without a search per name.
+        auto candidate = expected.begin();
         for (const std::string& name : actual) {
-            if (!expected.count(name)) {
+            while (candidate != expected.end() && *candidate < name) {
+                ++candidate;
+            }
+            if (candidate == expected.end() || *candidate != name) {
                 Gwas::ItemInconsistentException e;
                 e << Gwas::TagItem(name);
                 BOOST_THROW_EXCEPTION(e);
             }
+            ++candidate;
         }
     } catch (Gwas::Exception& e) {
         e << Gwas::TagItemType(itemType) << Gwas::TagItemTypePlural(itemTypePlural)

@@ -10,14 +10,14 @@ std::string Phenotype::subjectName(std::size_t idx) const {
     return subjects_->right.at(idx);
 }
 
-void Phenotype::reorderSubjects(boost::shared_ptr<const NameIdxMap> newSubjects) {
+void Phenotype::reorderSubjects(boost::shared_ptr<const NameIdxMap> newSubjects,
+                                const std::vector<std::uint32_t>& oldIndices) {
     const std::size_t count = newSubjects->size();
     boost::shared_array<float> values(new float[count]);
     boost::dynamic_bitset<> missing(count);
-    for (const auto& entry : newSubjects->right) {
-        const std::size_t oldIdx = subjects_->left.at(entry.second);
-        values[entry.first] = values_[oldIdx];
-        missing[entry.first] = missing_[oldIdx];
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = values_[oldIndices[i]];
+        missing[i] = missing_[oldIndices[i]];
     }
     subjects_ = newSubjects;
     values_ = values;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <boost/dynamic_bitset.hpp>
 #include <boost/shared_array.hpp>
@@ -27,8 +29,10 @@ public:
     std::string subjectName(std::size_t idx) const;
 
     // Puts the values and flags in the order of newSubjects, which holds the
-    // same names.
-    void reorderSubjects(boost::shared_ptr<const NameIdxMap> newSubjects);
+    // same names: the subject at index i there is the one at oldIndices[i]
+    // here.
+    void reorderSubjects(boost::shared_ptr<const NameIdxMap> newSubjects,
+                         const std::vector<std::uint32_t>& oldIndices);
 
 private:
     std::string name_;

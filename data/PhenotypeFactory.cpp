@@ -4,9 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include <boost/lexical_cast.hpp>
-
 #include "DataFileExceptions.h"
+#include "DecimalNumberInternal.h"
 #include "GeneralExceptions.h"
 #include "InputFileOptions.h"
 #include "NameIdxMapInternal.h"
@@ -20,7 +19,7 @@ namespace InputOption = Gwas::InputOption;
 namespace {
 
 bool isMissingSymbol(std::string_view token) {
-    for (const char* symbol : DataInternal::missingPhenoSymbols) {
+    for (const std::string_view symbol : DataInternal::missingPhenoSymbols) {
         if (token == symbol) {
             return true;
         }
@@ -29,10 +28,11 @@ bool isMissingSymbol(std::string_view token) {
 }
 
 // A finite number written as a whole token; "nan" and "inf" would turn every
-// score and sum they reach into nonsense, so they are bad values too.
+// score and sum they reach into nonsense, so they are bad values too, as is a
+// number beyond the range of a float.
 float parsePhenoValue(std::string_view token, unsigned int lineNo) {
     float value = 0;
-    if (!boost::conversion::try_lexical_convert(token, value) || !std::isfinite(value)) {
+    if (!DataInternal::parseDecimalFloat(token, value)) {
         Gwas::BadPhenoValException e;
         e << Gwas::TagPhenoVal(std::string(token)) << Gwas::TagLineNo(lineNo);
         BOOST_THROW_EXCEPTION(e);

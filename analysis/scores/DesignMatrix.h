@@ -1,13 +1,44 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+#include <boost/shared_array.hpp>
 
 #include "Score.h"
 #include "Matrix.h"
 
 namespace Gwas {
 namespace Vorq {
+
+// Centres the count values that lie stride apart from first on their mean
+// and divides them by their population spread; values without spread are
+// only centred, and their spread is given as 1. The spread is taken from the
+// centred values: sum(x^2)/n - mean^2 would cancel to nothing for a
+// covariate that varies little beside its size.
+inline void standardiseColumn(double* first, std::uint64_t stride, std::uint64_t count, double& mean,
+                              double& spread) {
+    double sum = 0.0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        sum += first[i * stride];
+    }
+    mean = sum / count;
+    double sumOfSquares = 0.0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        double& value = first[i * stride];
+        value -= mean;
+        sumOfSquares += value * value;
+    }
+    spread = std::sqrt(sumOfSquares / count);
+    if (spread == 0.0) {
+        spread = 1.0;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        first[i * stride] /= spread;
+    }
+}
 
 // Row-major n x p matrix: the intercept column of ones, then the covariates
 // widened to double.
@@ -28,28 +59,10 @@ class DesignMatrix {
     double at(std::uint64_t row, std::uint64_t col) const { return values_[row * numCols_ + col]; }
 
     // Centres each covariate column on its mean and divides it by its
-    // population spread; a column without spread is only centred. The spread
-    // is taken from the centred values: sum(x^2)/n - mean^2 would cancel to
-    // nothing for a covariate that varies little beside its size.
+    // population spread (see standardiseColumn).
     void standardise() {
         for (std::uint64_t k = 1; k < numCols_; ++k) {
-            double sum = 0.0;
-            for (std::uint64_t i = 0; i < numRows_; ++i) {
-                sum += at(i, k);
-            }
-            mean_[k] = sum / numRows_;
-            double sumOfSquares = 0.0;
-            for (std::uint64_t i = 0; i < numRows_; ++i) {
-                at(i, k) -= mean_[k];
-                sumOfSquares += at(i, k) * at(i, k);
-            }
-            spread_[k] = std::sqrt(sumOfSquares / numRows_);
-            if (spread_[k] == 0.0) {
-                spread_[k] = 1.0;
-            }
-            for (std::uint64_t i = 0; i < numRows_; ++i) {
-                at(i, k) /= spread_[k];
-            }
+            standardiseColumn(&values_[k], numCols_, numRows_, mean_[k], spread_[k]);
         }
     }
 
@@ -80,6 +93,27 @@ class DesignMatrix {
     Vector mean_;
     Vector spread_;
 };
+
+// The columns of a standardised DesignMatrix's scaledRows(), the same
+// values, made column by column without the row-major matrix, for the
+// factorisation that works on whole columns.
+inline std::vector<Vector> scaledStandardisedColumns(const Covariate& covariates, std::uint64_t numSubjects,
+                                                     std::uint64_t numCovariates) {
+    const double rootN = std::sqrt(static_cast<double>(numSubjects));
+    std::vector<Vector> columns(numCovariates + 1, Vector(numSubjects, 1.0 / rootN));
+    for (std::uint64_t k = 1; k <= numCovariates; ++k) {
+        Vector& column = columns[k];
+        const boost::shared_array<float> values = covariates.covariates[k - 1]->values();
+        std::copy(values.get(), values.get() + numSubjects, column.begin());
+        double mean = 0.0;
+        double spread = 1.0;
+        standardiseColumn(column.data(), 1, numSubjects, mean, spread);
+        for (double& value : column) {
+            value /= rootN;
+        }
+    }
+    return columns;
+}
 
 } // namespace Vorq
 } // namespace Gwas

@@ -131,6 +131,14 @@ const CollinearKind collinearKinds[] = {
     {{"ColumnPlusConstant"}, 2, [](const std::vector<Column>& b, float constant) {
          return std::vector<Column>{b[0], sum(b[1], Column(b[1].size(), constant), 1.0f), b[1]};
      }},
+    // The columns that the others span come last here, after the columns
+    // that span them.
+    {{"SumBeforeItsParts"}, 3, [](const std::vector<Column>& b, float) {
+         return std::vector<Column>{sum(b[0], b[1], 2.0f), b[2], b[0], b[1]};
+     }},
+    {{"ConstantCovariateLast"}, 2, [](const std::vector<Column>& b, float constant) {
+         return std::vector<Column>{b[0], b[1], Column(b[0].size(), constant)};
+     }},
 };
 
 // The scores of y on the covariates are the exact least-squares residual onto

@@ -192,6 +192,9 @@ TEST_P(CheckConsistencyFailure, ReportsTheDifferenceWithBothSources) {
 INSTANTIATE_TEST_SUITE_P(Sets, CheckConsistencyFailure,
                          testing::Values(ConsistencyCase{"NameMissing", {"a", "b"}, {"a", "c"}, "c"},
                                          ConsistencyCase{"FirstMissingInOrder", {"a", "b", "c"}, {"e", "d", "a"}, "d"},
+                                         ConsistencyCase{"MissingBeforeAllExpected", {"b", "c"}, {"a", "c"}, "a"},
+                                         ConsistencyCase{"MissingAfterAllExpected", {"a", "b"}, {"a", "c"}, "c"},
+                                         ConsistencyCase{"MissingBetweenExpected", {"a", "c", "e"}, {"a", "b", "e"}, "b"},
                                          ConsistencyCase{"MoreActual", {"a"}, {"a", "b"}, nullptr},
                                          ConsistencyCase{"FewerActual", {"a", "b"}, {"b"}, nullptr}),
                          CaseName());

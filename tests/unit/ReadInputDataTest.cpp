@@ -47,6 +47,19 @@ TEST(ReadInputData, PutsThePhenotypesIntoTheGenotypeSubjectOrder) {
                                     "Complete reading data, # minute(s) elapsed\n");
 }
 
+// Names whose sorted order is neither the genotype's nor the phenotype file's.
+TEST(ReadInputData, PutsThePhenotypesIntoAGenotypeSubjectOrderThatIsNotSorted) {
+    TestFiles files;
+    const Gwas::Data data = readQuietly(Options()
+                                            .set("geno", files.write("g.txt", "#Mk S10 S9 S1\nrs1 0 1 2\n"))
+                                            .set("pheno", files.write("p.txt", "ID q\nS9 9\nS1 1\nS10 10\n")));
+    ASSERT_EQ(data.phenotypes.size(), 1u);
+    const float expected[3] = {10, 9, 1};
+    for (unsigned int k = 0; k < 3; ++k) {
+        EXPECT_EQ(data.phenotypes[0]->values()[k], expected[k]) << k;
+    }
+}
+
 TEST(ReadInputData, AGenotypeAloneHasNoPhenotypes) {
     TestFiles files;
     const Gwas::Data data = readQuietly(Options().set("geno", files.write("g.txt", "#Ind rs1\nS1 0\n")));

@@ -1,0 +1,104 @@
+#include "DesignFactorisation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SingularValueDecomposition.h"
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+// The sum of a[i] b[i] from i = first on.
+double dot(const Vector& a, const Vector& b, std::size_t first) {
+    double sum = 0.0;
+    for (std::size_t i = first; i < a.size(); ++i) {
+        sum += a[i] * b[i];
+    }
+    return sum;
+}
+
+} // namespace
+
+DesignFactorisation::DesignFactorisation(std::vector<Vector> columns)
+    : columns_(std::move(columns)), tau_(columns_.size(), 0.0) {
+    const std::size_t p = columns_.size();
+    Matrix r(p, Vector(p, 0.0));
+    for (std::size_t j = 0; j < p; ++j) {
+        Vector& u = columns_[j];
+        const double alpha = u[j];
+        const double below = dot(u, u, j + 1);
+        // A column with nothing below its diagonal needs no reflection.
+        if (below == 0.0) {
+            r[j][j] = alpha;
+        } else {
+            const double norm = std::sqrt(alpha * alpha + below);
+            // The sign opposite to alpha's keeps alpha - beta free of
+            // cancellation.
+            const double beta = alpha >= 0.0 ? -norm : norm;
+            tau_[j] = (beta - alpha) / beta;
+            const double scale = 1.0 / (alpha - beta);
+            for (std::size_t i = j + 1; i < u.size(); ++i) {
+                u[i] *= scale;
+            }
+            r[j][j] = beta;
+            for (std::size_t k = j + 1; k < p; ++k) {
+                reflect(j, columns_[k]);
+            }
+        }
+        for (std::size_t i = 0; i < j; ++i) {
+            r[i][j] = u[i];
+        }
+    }
+    // Each column of R is as long as the column of Z it comes from, so the
+    // thresholds made for Z's entries hold for R's.
+    w_.assign(p, 0.0);
+    v_.assign(p, Vector(p, 0.0));
+    svdCmp(r, w_, v_, negligible);
+    triangleLeft_ = std::move(r);
+}
+
+void DesignFactorisation::reflect(std::size_t j, Vector& x) const {
+    if (tau_[j] == 0.0) {
+        return;
+    }
+    const Vector& u = columns_[j];
+    const double s = tau_[j] * (x[j] + dot(u, x, j + 1));
+    x[j] -= s;
+    for (std::size_t i = j + 1; i < x.size(); ++i) {
+        x[i] -= s * u[i];
+    }
+}
+
+Vector DesignFactorisation::projection(const Vector& y, double keptShare) const {
+    const std::size_t p = columns_.size();
+    // Q^T y: its first p entries are y's coordinates along the first p
+    // columns of Q, in which the left singular vectors are the columns of
+    // U_R. Onto the kept ones there, then back through Q.
+    Vector rotated = y;
+    for (std::size_t j = 0; j < p; ++j) {
+        reflect(j, rotated);
+    }
+    const double largest = *std::max_element(w_.begin(), w_.end());
+    Vector projected(y.size(), 0.0);
+    for (std::size_t l = 0; l < p; ++l) {
+        if (!(w_[l] > keptShare * largest)) {
+            continue;
+        }
+        double coordinate = 0.0;
+        for (std::size_t i = 0; i < p; ++i) {
+            coordinate += triangleLeft_[i][l] * rotated[i];
+        }
+        for (std::size_t i = 0; i < p; ++i) {
+            projected[i] += triangleLeft_[i][l] * coordinate;
+        }
+    }
+    for (std::size_t j = p; j-- > 0;) {
+        reflect(j, projected);
+    }
+    return projected;
+}
+
+} // namespace Vorq
+} // namespace Gwas
