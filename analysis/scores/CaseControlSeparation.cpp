@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "LogisticRegression.h"
+#include "BalanceColumns.h"
+#include "DesignMatrix.h"
+#include "SimplexBasis.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -27,23 +29,14 @@ double largestMagnitude(const Vector& v) {
 // the rows, sum_i y_i a_i = 0; scaled, when weights y_i = 1 + z_i with z_i >= 0
 // do. So the groups overlap exactly when z >= 0 solves sum_i z_i a_i = t with
 // t = -sum_i a_i: the first phase of the simplex method tells whether it can,
-// starting from one artificial column +-e_r per row that is driven out.
+// starting from the artificial columns (BalanceColumns), which are driven out.
 class BalanceSearch {
   public:
-    BalanceSearch(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubjects, std::uint64_t numParams)
-        : x_(x), numSubjects_(numSubjects), numParams_(numParams), sign_(numSubjects), target_(numParams, 0.0),
-          magnitude_(numParams, 0.0), artificialSign_(numParams), basis_(numParams), inBasis_(numSubjects, false),
-          inverse_(numParams, Vector(numParams)), values_(numParams), prices_(numParams) {
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            sign_[i] = isCase[i] > 0.5 ? 1.0 : -1.0;
-            for (std::uint64_t r = 0; r < numParams; ++r) {
-                target_[r] -= entry_(i, r);
-                magnitude_[r] += std::fabs(entry_(i, r));
-            }
-        }
-        for (std::uint64_t r = 0; r < numParams; ++r) {
-            artificialSign_[r] = target_[r] < 0.0 ? -1.0 : 1.0;
-            basis_[r] = numSubjects + r;
+    explicit BalanceSearch(const BalanceColumns& columns)
+        : columns_(columns), numSubjects_(columns.numSubjects()), numParams_(columns.numRows()),
+          basis_(numParams_), inBasis_(numSubjects_, false), values_(numParams_), prices_(numParams_) {
+        for (std::uint64_t r = 0; r < numParams_; ++r) {
+            basis_[r] = numSubjects_ + r;
         }
     }
 
@@ -54,7 +47,9 @@ class BalanceSearch {
         std::uint64_t stalledSteps = 0;
         const std::uint64_t maxSteps = 50 * (numSubjects_ + numParams_);
         for (std::uint64_t step = 0; step < maxSteps; ++step) {
-            factorBasis_();
+            const SimplexBasis basis(basisColumns_());
+            values_ = basis.solve(columns_.target());
+            prices_ = basis.prices(basisCosts_());
             if (balanceHolds_()) {
                 return true;
             }
@@ -62,7 +57,7 @@ class BalanceSearch {
             if (entering == none_) {
                 return false;
             }
-            const Vector direction = solve_(entering);
+            const Vector direction = basis.solve(columns_.column(entering));
             const std::uint64_t leaving = leavingPosition_(direction);
             if (leaving == none_) {
                 return false;
@@ -82,67 +77,21 @@ class BalanceSearch {
   private:
     static constexpr std::uint64_t none_ = std::numeric_limits<std::uint64_t>::max();
 
-    // Entry r of column j: subject j's signed design row, or beyond the
-    // subjects the artificial column of a row.
-    double entry_(std::uint64_t j, std::uint64_t r) const {
-        if (j < numSubjects_) {
-            return sign_[j] * x_.at(j, r);
+    Matrix basisColumns_() const {
+        Matrix columns;
+        for (std::uint64_t j : basis_) {
+            columns.push_back(columns_.column(j));
         }
-        return j - numSubjects_ == r ? artificialSign_[r] : 0.0;
+        return columns;
     }
 
-    // The inverse of the basis by Gauss-Jordan elimination with partial
-    // pivoting, anew at every step (the basis has only as many columns as
-    // the design), the values of the basic columns and the prices of the
-    // rows.
-    void factorBasis_() {
-        Matrix work(numParams_, Vector(2 * numParams_, 0.0));
-        for (std::uint64_t r = 0; r < numParams_; ++r) {
-            for (std::uint64_t k = 0; k < numParams_; ++k) {
-                work[r][k] = entry_(basis_[k], r);
-            }
-            work[r][numParams_ + r] = 1.0;
-        }
+    // Artificial columns cost 1, the subjects' nothing.
+    Vector basisCosts_() const {
+        Vector costs(numParams_);
         for (std::uint64_t k = 0; k < numParams_; ++k) {
-            std::uint64_t pivotRow = k;
-            for (std::uint64_t r = k + 1; r < numParams_; ++r) {
-                if (std::fabs(work[r][k]) > std::fabs(work[pivotRow][k])) {
-                    pivotRow = r;
-                }
-            }
-            std::swap(work[k], work[pivotRow]);
-            const double pivot = work[k][k];
-            for (double& v : work[k]) {
-                v /= pivot;
-            }
-            for (std::uint64_t r = 0; r < numParams_; ++r) {
-                const double f = work[r][k];
-                if (r == k || f == 0.0) {
-                    continue;
-                }
-                for (std::uint64_t c = 0; c < 2 * numParams_; ++c) {
-                    work[r][c] -= f * work[k][c];
-                }
-            }
+            costs[k] = columns_.artificial(basis_[k]) ? 1.0 : 0.0;
         }
-        for (std::uint64_t k = 0; k < numParams_; ++k) {
-            std::copy(work[k].begin() + numParams_, work[k].end(), inverse_[k].begin());
-        }
-        for (std::uint64_t k = 0; k < numParams_; ++k) {
-            values_[k] = 0.0;
-            for (std::uint64_t r = 0; r < numParams_; ++r) {
-                values_[k] += inverse_[k][r] * target_[r];
-            }
-        }
-        // Artificial columns cost 1, the subjects' nothing.
-        for (std::uint64_t r = 0; r < numParams_; ++r) {
-            prices_[r] = 0.0;
-            for (std::uint64_t k = 0; k < numParams_; ++k) {
-                if (basis_[k] >= numSubjects_) {
-                    prices_[r] += inverse_[k][r];
-                }
-            }
-        }
+        return costs;
     }
 
     // The subject whose column lowers the artificials' sum: the steepest
@@ -158,7 +107,7 @@ class BalanceSearch {
             double cost = 0.0;
             double size = 0.0;
             for (std::uint64_t r = 0; r < numParams_; ++r) {
-                const double a = entry_(j, r);
+                const double a = columns_.entry(j, r);
                 cost -= prices_[r] * a;
                 size += std::fabs(a);
             }
@@ -176,24 +125,23 @@ class BalanceSearch {
         return entering;
     }
 
-    Vector solve_(std::uint64_t j) const {
-        Vector direction(numParams_, 0.0);
-        for (std::uint64_t k = 0; k < numParams_; ++k) {
-            for (std::uint64_t r = 0; r < numParams_; ++r) {
-                direction[k] += inverse_[k][r] * entry_(j, r);
-            }
-        }
-        return direction;
+    // The basic column that the step drives to 0 first; artificial columns
+    // leave first among ties, and larger pivots are steadier. An entering
+    // column lowers the artificials' sum only through some artificial
+    // column's positive amount, so one is there even when all are below the
+    // tolerance beside the subjects' amounts (a nearly singular basis): then
+    // it leaves, rather than the step counting as unbounded, which the
+    // first phase never is.
+    std::uint64_t leavingPosition_(const Vector& direction) const {
+        const std::uint64_t leaving = leavingAbove_(direction, pivotTolerance_ * largestMagnitude(direction), false);
+        return leaving != none_ ? leaving : leavingAbove_(direction, 0.0, true);
     }
 
-    // The basic column that the step drives to 0 first; artificial columns
-    // leave first among ties, and larger pivots are steadier.
-    std::uint64_t leavingPosition_(const Vector& direction) const {
-        const double largest = largestMagnitude(direction);
+    std::uint64_t leavingAbove_(const Vector& direction, double tolerance, bool artificialOnly) const {
         std::uint64_t leaving = none_;
         double smallestRatio = 0.0;
         for (std::uint64_t k = 0; k < numParams_; ++k) {
-            if (!(direction[k] > pivotTolerance_ * largest)) {
+            if (!(direction[k] > tolerance) || (artificialOnly && basis_[k] < numSubjects_)) {
                 continue;
             }
             const double ratio = std::max(values_[k], 0.0) / direction[k];
@@ -220,11 +168,11 @@ class BalanceSearch {
     // only the basic subjects' extra weight added.
     bool balanceHolds_() const {
         for (std::uint64_t r = 0; r < numParams_; ++r) {
-            double sum = -target_[r];
-            double magnitude = magnitude_[r];
+            double sum = -columns_.target()[r];
+            double magnitude = columns_.magnitude()[r];
             for (std::uint64_t k = 0; k < numParams_; ++k) {
                 if (basis_[k] < numSubjects_) {
-                    const double term = std::max(values_[k], 0.0) * entry_(basis_[k], r);
+                    const double term = std::max(values_[k], 0.0) * columns_.entry(basis_[k], r);
                     sum += term;
                     magnitude += std::fabs(term);
                 }
@@ -239,7 +187,7 @@ class BalanceSearch {
     // A column enters only when it lowers the artificials' sum by more than
     // rounding of its prices would; a basic entry is a pivot only when it is
     // more than rounding beside the largest one. The balance is judged on
-    // the standardised rows, whose sums lose about 1e-16 of their terms'
+    // rows of unit length, whose sums lose about 1e-16 of their terms'
     // magnitude to rounding: far below the share that separated data leave
     // unbalanced, which is that of the subjects beyond the separating
     // boundary, at their distances from it, among all.
@@ -247,28 +195,32 @@ class BalanceSearch {
     static constexpr double pivotTolerance_ = 1e-9;
     static constexpr double balanceTolerance_ = 1e-10;
 
-    const DesignMatrix& x_;
+    const BalanceColumns& columns_;
     std::uint64_t numSubjects_;
     std::uint64_t numParams_;
-    Vector sign_;
-    Vector target_;
-    // Per row, the sum of the magnitudes of the subjects' entries.
-    Vector magnitude_;
-    Vector artificialSign_;
     // Column of each basic position: a subject, or numSubjects + row for an
     // artificial column, which never enters again once it has left.
     std::vector<std::uint64_t> basis_;
     std::vector<bool> inBasis_;
-    Matrix inverse_;
     Vector values_;
     Vector prices_;
 };
 
 } // namespace
 
-bool separatesCasesFromControls(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubjects,
-                                std::uint64_t numParams) {
-    return !BalanceSearch(x, isCase, numSubjects, numParams).balances();
+// Separation does not change when a column is shifted or scaled or a
+// subject's row is multiplied by a positive number, so the search works on
+// rows that keep the digits of every subject: each covariate centred on its
+// bulk and divided by the bulk's spread, so that one value far out beside
+// ordinary ones leaves theirs their own scale, and then each row of unit
+// length, so that the far subject does not dwarf the others in the search's
+// tolerances.
+bool separatesCasesFromControls(const Covariate& covariates, const std::vector<ColumnScale>& bulk,
+                                const Vector& isCase, std::uint64_t numSubjects) {
+    DesignMatrix rows(covariates, numSubjects, bulk);
+    rows.normaliseRows();
+    const BalanceColumns columns(rows, isCase);
+    return !BalanceSearch(columns).balances();
 }
 
 } // namespace Vorq

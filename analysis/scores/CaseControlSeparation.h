@@ -2,21 +2,25 @@
 
 #include <cstdint>
 
-#include "DesignMatrix.h"
+#include <vector>
+
+#include "ColumnScale.h"
 #include "Matrix.h"
+#include "Score.h"
 
 namespace Gwas {
 namespace Vorq {
 
 // Whether some linear combination of the design's columns separates the cases
 // from the controls, completely or with ties on its boundary: then the
-// logistic regression has no finite fit. The design must have full column
-// rank. The test is exact up to rounding, unlike any sign the fit itself
+// logistic regression has no finite fit. The covariates must not be
+// collinear. The test is exact up to rounding, unlike any sign the fit itself
 // gives: a finite fit can press subjects' probabilities to within e^-26 of 0
 // or 1 and move them by whole steps when its deviance has settled, as a fit
 // that runs off along a separating direction does.
-bool separatesCasesFromControls(const DesignMatrix& x, const Vector& isCase, std::uint64_t numSubjects,
-                                std::uint64_t numParams);
+// bulk: the scale of each column's bulk (bulkScale), the intercept's first.
+bool separatesCasesFromControls(const Covariate& covariates, const std::vector<ColumnScale>& bulk,
+                                const Vector& isCase, std::uint64_t numSubjects);
 
 } // namespace Vorq
 } // namespace Gwas

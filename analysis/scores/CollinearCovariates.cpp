@@ -2,82 +2,81 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <vector>
+#include <utility>
 
-#include <boost/shared_array.hpp>
-
-#include "LogitNewtonSystem.h"
+#include "DesignFactorisation.h"
 #include "Matrix.h"
-#include "SingularValueDecomposition.h"
+#include "RoundingRelations.h"
+#include "ScaledDesignColumns.h"
 
 namespace Gwas {
 namespace Vorq {
 
 namespace {
 
-// Directions below this share of the largest singular value are the ones
-// that elimination on the design can find singular (a pivot share of 1e-10
-// is about the square of it); larger ones never count as collinear.
-const double weakDirection = 1e-4;
+// A direction of the standardised design is a candidate only when it is
+// weak beside the largest one: a covariate whose whole spread is a unit or
+// two in the last place of its values, such as one that takes the values
+// 1e9 and 1e9 + 64, is constant up to rounding, but its direction is as
+// strong as any, and it is fitted like any two-valued covariate.
+const double weakDirection = 1e-2;
 
-// A value read as single precision may be off by half a unit in its last
-// place, and one rounding before it, in whatever computed it, may add as
-// much: a direction within twice the half units of the values it combines
-// is rounding's. Relations computed in single precision (y = a x + c) stay
-// within 0.8 of the half units in trials; a difference of several units in
-// the last place of many values is the data's.
-const double roundingUnits = 2.0;
+// The direction that the decomposition of the standardised design finds is
+// the one smallest over all subjects together; a few passes that weigh each
+// subject by its own rounding turn it into the relation that holds at each.
+const int refinements = 4;
 
-double halfUnitInLastPlace(float value) {
-    const float magnitude = std::fabs(value);
-    return static_cast<double>(std::nextafter(magnitude, std::numeric_limits<float>::infinity()) - magnitude) / 2;
+// Direction l of the standardised design as a relation among the covariates
+// on their own scale.
+Vector relationOnOwnScale(const ScaledDesignColumns& design, const Matrix& v, std::size_t l) {
+    const std::size_t numParams = v.size();
+    Vector beta(numParams);
+    beta[0] = v[0][l];
+    for (std::size_t k = 1; k < numParams; ++k) {
+        beta[k] = v[k][l] / design.scales[k].spread;
+        beta[0] -= beta[k] * design.scales[k].centre;
+    }
+    return beta;
 }
 
-// Whether direction l of the scaled design, its combination of the columns
-// over every subject, is no larger than the rounding of the covariates it
-// combines could make it.
-bool withinRounding(const Matrix& scaled, const Matrix& v, std::size_t l, const DesignMatrix& x,
-                    const Covariate& covariates, std::uint64_t numSubjects, std::uint64_t numParams) {
-    const double rootN = std::sqrt(static_cast<double>(numSubjects));
-    std::vector<boost::shared_array<float>> values;
-    for (const auto& covariate : covariates.covariates) {
-        values.push_back(covariate->values());
-    }
-    double combinationSquares = 0.0;
-    double roundingSquares = 0.0;
-    for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        double combination = 0.0;
-        double rounding = 0.0;
-        for (std::uint64_t k = 0; k < numParams; ++k) {
-            combination += scaled[i][k] * v[k][l];
-            if (k > 0) {
-                rounding += std::fabs(v[k][l]) * halfUnitInLastPlace(values[k - 1][i]) / (x.spread(k) * rootN);
-            }
+// The covariate that carries most of direction l.
+std::uint64_t anchorOf(const Matrix& v, std::size_t l) {
+    std::uint64_t anchor = 1;
+    for (std::uint64_t k = 2; k < v.size(); ++k) {
+        if (std::fabs(v[k][l]) > std::fabs(v[anchor][l])) {
+            anchor = k;
         }
-        combinationSquares += combination * combination;
-        roundingSquares += rounding * rounding;
     }
-    return std::sqrt(combinationSquares) <= roundingUnits * std::sqrt(roundingSquares);
+    return anchor;
 }
 
 } // namespace
 
-bool collinearCovariates(const DesignMatrix& x, const Covariate& covariates, std::uint64_t numSubjects,
-                         std::uint64_t numParams) {
-    // Elimination decides every design it finds regular, as it always has.
-    if (designRegular(x, numSubjects, numParams)) {
-        return false;
-    }
-    const Matrix scaled = x.scaledRows();
-    Matrix u = scaled;
-    Vector w(numParams);
-    Matrix v(numParams, Vector(numParams));
-    svdCmp(u, w, v, negligible);
+bool collinearCovariates(const Covariate& covariates, std::uint64_t numSubjects) {
+    const std::uint64_t numParams = covariates.covariates.size() + 1;
+    ScaledDesignColumns design = scaledDesignColumns(covariates, numSubjects, numParams - 1);
+    const DesignFactorisation factorisation(std::move(design.columns));
+    const Vector& w = factorisation.singularValues();
+    const Matrix& v = factorisation.rightSingularVectors();
     const double largest = *std::max_element(w.begin(), w.end());
+    const RoundingRelations relations(covariates, numSubjects);
     for (std::size_t l = 0; l < numParams; ++l) {
-        if (w[l] <= weakDirection * largest && withinRounding(scaled, v, l, x, covariates, numSubjects, numParams)) {
-            return true;
+        if (!(w[l] <= weakDirection * largest)) {
+            continue;
+        }
+        Vector beta = relationOnOwnScale(design, v, l);
+        if (!relations.candidate(beta)) {
+            continue;
+        }
+        const std::uint64_t anchor = anchorOf(v, l);
+        for (int pass = 0;; ++pass) {
+            if (relations.holdsWithinRounding(beta)) {
+                return true;
+            }
+            if (pass == refinements) {
+                break;
+            }
+            beta = relations.refined(beta, anchor);
         }
     }
     return false;

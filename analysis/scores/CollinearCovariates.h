@@ -2,18 +2,19 @@
 
 #include <cstdint>
 
-#include "DesignMatrix.h"
 #include "Score.h"
 
 namespace Gwas {
 namespace Vorq {
 
-// Whether the covariates of a standardised logistic design are collinear: a
-// direction of the design vanishes, or is no larger than rounding the
-// covariates to single precision could make it. A direction beyond that is
-// the data's own, however small beside the others, and is fitted.
-bool collinearCovariates(const DesignMatrix& x, const Covariate& covariates, std::uint64_t numSubjects,
-                         std::uint64_t numParams);
+// Whether the covariates of a logistic design are collinear:
+// some linear relation among them holds at every subject within what
+// rounding the values to single precision can make. The singular value
+// decomposition decides which directions are candidates, so that the order
+// of the covariates does not matter; a relation that fails at even one
+// subject by more than rounding is the data's own, however weak beside the
+// others, and is fitted.
+bool collinearCovariates(const Covariate& covariates, std::uint64_t numSubjects);
 
 } // namespace Vorq
 } // namespace Gwas

@@ -71,33 +71,61 @@ void DesignFactorisation::reflect(std::size_t j, Vector& x) const {
     }
 }
 
+Vector DesignFactorisation::rotated(const Vector& y) const {
+    Vector result = y;
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+        reflect(j, result);
+    }
+    return result;
+}
+
+double DesignFactorisation::coordinate(const Vector& rotated, std::size_t l) const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        sum += triangleLeft_[i][l] * rotated[i];
+    }
+    return sum;
+}
+
+bool DesignFactorisation::kept(std::size_t l, double keptShare) const {
+    return w_[l] > keptShare * *std::max_element(w_.begin(), w_.end());
+}
+
+// Onto the kept left singular vectors among the first p columns of Q, then
+// back through Q.
 Vector DesignFactorisation::projection(const Vector& y, double keptShare) const {
     const std::size_t p = columns_.size();
-    // Q^T y: its first p entries are y's coordinates along the first p
-    // columns of Q, in which the left singular vectors are the columns of
-    // U_R. Onto the kept ones there, then back through Q.
-    Vector rotated = y;
-    for (std::size_t j = 0; j < p; ++j) {
-        reflect(j, rotated);
-    }
-    const double largest = *std::max_element(w_.begin(), w_.end());
+    const Vector inQ = rotated(y);
     Vector projected(y.size(), 0.0);
     for (std::size_t l = 0; l < p; ++l) {
-        if (!(w_[l] > keptShare * largest)) {
+        if (!kept(l, keptShare)) {
             continue;
         }
-        double coordinate = 0.0;
+        const double c = coordinate(inQ, l);
         for (std::size_t i = 0; i < p; ++i) {
-            coordinate += triangleLeft_[i][l] * rotated[i];
-        }
-        for (std::size_t i = 0; i < p; ++i) {
-            projected[i] += triangleLeft_[i][l] * coordinate;
+            projected[i] += triangleLeft_[i][l] * c;
         }
     }
     for (std::size_t j = p; j-- > 0;) {
         reflect(j, projected);
     }
     return projected;
+}
+
+Vector DesignFactorisation::leastSquares(const Vector& y, double keptShare) const {
+    const std::size_t p = columns_.size();
+    const Vector inQ = rotated(y);
+    Vector b(p, 0.0);
+    for (std::size_t l = 0; l < p; ++l) {
+        if (!kept(l, keptShare)) {
+            continue;
+        }
+        const double c = coordinate(inQ, l);
+        for (std::size_t k = 0; k < p; ++k) {
+            b[k] += v_[k][l] * c / w_[l];
+        }
+    }
+    return b;
 }
 
 } // namespace Vorq

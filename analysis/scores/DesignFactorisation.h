@@ -30,7 +30,22 @@ public:
     // singular value exceeds keptShare of the largest.
     Vector projection(const Vector& y, double keptShare) const;
 
+    // The coefficients b of that projection, Z b, that lie along the kept
+    // right singular vectors: the least-squares solution of Z b = y, of least
+    // norm where Z is collinear.
+    Vector leastSquares(const Vector& y, double keptShare) const;
+
 private:
+    // Q^T y: its first p entries are y's coordinates along the first p
+    // columns of Q, in which the left singular vectors are the columns of
+    // U_R.
+    Vector rotated(const Vector& y) const;
+
+    // The coordinate of Q^T y along column l of U_R.
+    double coordinate(const Vector& rotated, std::size_t l) const;
+
+    bool kept(std::size_t l, double keptShare) const;
+
     // Applies the reflection of column j to x; each reflection is its own
     // inverse.
     void reflect(std::size_t j, Vector& x) const;

@@ -1,7 +1,7 @@
 #include "LinearRegression.h"
 
 #include "DesignFactorisation.h"
-#include "DesignMatrix.h"
+#include "ScaledDesignColumns.h"
 #include "Matrix.h"
 
 namespace Gwas {
@@ -18,7 +18,7 @@ const double collinearShare = 1e-7;
 
 void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
                       std::uint64_t numCovariates) {
-    const DesignFactorisation design(scaledStandardisedColumns(covariates, numSubjects, numCovariates));
+    const DesignFactorisation design(scaledDesignColumns(covariates, numSubjects, numCovariates).columns);
 
     // The intercept is always kept, so taking the trait's mean off changes no
     // residual; it keeps a large offset of the trait out of the rounding of

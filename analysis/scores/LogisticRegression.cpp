@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <boost/format.hpp>
 
 #include "CaseControlSeparation.h"
 #include "CollinearCovariates.h"
+#include "ColumnScale.h"
 #include "DesignMatrix.h"
 #include "LogitNewtonSystem.h"
 #include "Matrix.h"
@@ -49,6 +51,29 @@ void checkSpread(const Covariate& covariates, std::uint64_t numSubjects) {
 [[noreturn]] void throwSeparated() {
     throwNotComputable("the covariates separate the cases from the controls, so the logistic regression has no "
                        "solution.");
+}
+
+// A covariate whose bulk spreads over less than this share of its spread has
+// values far out beside ordinary ones. Centred on its mean, which such values
+// dwarf, and divided by their spread, the ordinary values would differ only
+// in digits that the fit cannot resolve once two covariates share a subject
+// far out (from about 1e-7 of the spread on).
+const double bulkShare = 1e-5;
+
+// Per column (the intercept first), the scale of its bulk, and the scale
+// that the fit standardises it with: its mean and spread, or for a covariate
+// with values far out its bulk's.
+void scalesOfColumns(const Covariate& covariates, std::uint64_t numSubjects, std::vector<ColumnScale>& bulk,
+                     std::vector<ColumnScale>& fit) {
+    bulk.assign(1, ColumnScale{0.0, 1.0});
+    fit.assign(1, ColumnScale{0.0, 1.0});
+    for (const auto& covariate : covariates.covariates) {
+        const boost::shared_array<float> values = covariate->values();
+        const Vector column(values.get(), values.get() + numSubjects);
+        bulk.push_back(bulkScale(column));
+        const ColumnScale whole = meanScale(column);
+        fit.push_back(bulk.back().spread < bulkShare * whole.spread ? bulk.back() : whole);
+    }
 }
 
 // The largest change that a step of the coefficients makes to a subject's
@@ -188,34 +213,30 @@ void calcLogitScores(const float* y, const Covariate& covariates, float* scores,
     checkBothGroups(numCases, numSubjects - numCases);
     checkSpread(covariates, numSubjects);
 
-    DesignMatrix x(covariates, numSubjects, numCovariates);
-    x.standardise();
-    if (collinearCovariates(x, covariates, numSubjects, numParams)) {
+    if (collinearCovariates(covariates, numSubjects)) {
         throwCollinear();
     }
-    if (separatesCasesFromControls(x, isCase, numSubjects, numParams)) {
+    std::vector<ColumnScale> bulk;
+    std::vector<ColumnScale> fit;
+    scalesOfColumns(covariates, numSubjects, bulk, fit);
+    if (separatesCasesFromControls(covariates, bulk, isCase, numSubjects)) {
         throwSeparated();
     }
+
+    const DesignMatrix x(covariates, numSubjects, fit);
 
     Vector beta(numParams, 0.0);
     beta[0] = std::log(static_cast<double>(numCases) / static_cast<double>(numSubjects - numCases));
     fitLogit(x, isCase, numSubjects, maxIterations, beta);
     for (std::uint64_t k = 1; k < numParams; ++k) {
-        beta[k] = beta[k] / x.spread(k);
-        beta[0] = beta[0] - beta[k] * x.mean(k);
+        beta[k] = beta[k] / x.scale(k).spread;
+        beta[0] = beta[0] - beta[k] * x.scale(k).centre;
     }
 
     const Vector probabilities = fittedProbabilities(covariates, beta, numSubjects);
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
         scores[i] = static_cast<float>(static_cast<double>(y[i]) - probabilities[i]);
     }
-}
-
-std::string TooManyIterationsException::message_() const {
-    return (boost::format(
-                "VORQ is not suitable for analyzing the data. It requires too many iterations to do the %s.") %
-            required<TagMathOperation>())
-        .str();
 }
 
 } // namespace Vorq

@@ -1,18 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "Score.h"
-#include "data/Exception.h"
 
 namespace Gwas {
 namespace Vorq {
-
-// The numerical operation that did not converge.
-typedef boost::error_info<struct TagMathOperationTag, std::string> TagMathOperation;
-
-GWAS_EXCEPTION_CLASS(TooManyIterationsException, Exception);
 
 const std::uint64_t maxLogitIterations = 20000;
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
-#include "SingularValueDecomposition.h"
+#include "DesignFactorisation.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -125,71 +127,60 @@ bool solveGaussJordan(Matrix& augmented) {
     return true;
 }
 
-// The first Newton system is the design's times a common weight (every
-// subject starts with the same fitted probability), so it is regular
-// whenever the design is.
-bool designRegular(const DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams) {
-    Matrix gram(numParams, Vector(numParams + 1, 0.0));
-    for (std::uint64_t i = 0; i < numSubjects; ++i) {
-        addOuterProduct(x, i, 1.0, gram);
-    }
-    copyUpperTriangleDown(gram);
-    return solveGaussJordan(gram);
-}
-
 // Directions of the weighted design below this share of its largest singular
 // value carry nothing that double precision resolves.
 const double negligibleDirection = 1e-11;
 
 // The step is the least-squares solution of the weighted design against the
-// working residuals, (c - p) / sqrt(w), from the singular value decomposition
-// of the weighted design: the square root of the information matrix, whose
-// condition is the square root of the system's. It resolves a direction whose share of the system is far below what
-// elimination on the system can (subjects that alone span it pressed towards
-// 0 or 1, or a covariate whose spread within the subjects that still weigh is
-// small beside its spread overall), and drops only what vanishes beside the
-// largest direction, as a subject whose weight has underflowed does.
+// working residuals, (c - p) / sqrt(w): the weighted design is the square
+// root of the information matrix, whose condition is the square root of the
+// system's, so this resolves a direction whose share of the system is far
+// below what elimination on the system can (subjects that alone span it
+// pressed towards 0 or 1, or a covariate whose spread within the subjects
+// that still weigh is small beside its spread overall), and drops only what
+// vanishes beside the largest direction, as a subject whose weight has
+// underflowed does. Householder reflections keep every row's own digits
+// when the rows come largest first, so the rows are sorted by length: a
+// subject far out on several covariates otherwise swamps the others'
+// digits, and its rounding would make up the step.
 Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
                                 std::uint64_t numSubjects) {
     const std::uint64_t numParams = beta.size();
-    Matrix a(numSubjects, Vector(numParams, 0.0));
+    std::vector<std::uint64_t> weighing;
+    Vector root(numSubjects, 0.0);
     Vector residual(numSubjects, 0.0);
+    Vector length(numSubjects, 0.0);
     double sumOfSquares = 0.0;
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
         const LogitTerms t = logitTerms(linearPredictor(x, i, beta));
         if (t.weight == 0.0) {
             continue;
         }
-        const double root = std::sqrt(t.weight);
-        residual[i] = (isCase[i] - t.probability) / root;
+        root[i] = std::sqrt(t.weight);
+        residual[i] = (isCase[i] - t.probability) / root[i];
         for (std::uint64_t k = 0; k < numParams; ++k) {
-            a[i][k] = root * x.at(i, k);
-            sumOfSquares += a[i][k] * a[i][k];
+            const double a = root[i] * x.at(i, k);
+            length[i] += a * a;
         }
+        sumOfSquares += length[i];
+        weighing.push_back(i);
     }
+    std::stable_sort(weighing.begin(), weighing.end(),
+                     [&](std::uint64_t a, std::uint64_t b) { return length[a] > length[b]; });
     // Unit size, so that the decomposition's absolute thresholds hold.
     const double size = std::sqrt(sumOfSquares);
-    for (Vector& row : a) {
-        for (double& v : row) {
-            v /= size;
-        }
-    }
-    Vector w(numParams);
-    Matrix v(numParams, Vector(numParams));
-    svdCmp(a, w, v, negligible);
-    const double largest = *std::max_element(w.begin(), w.end());
-    Vector step(numParams, 0.0);
-    for (std::uint64_t l = 0; l < numParams; ++l) {
-        if (!(w[l] > negligibleDirection * largest)) {
-            continue;
-        }
-        double projection = 0.0;
-        for (std::uint64_t i = 0; i < numSubjects; ++i) {
-            projection += a[i][l] * residual[i];
-        }
+    std::vector<Vector> columns(numParams, Vector(weighing.size()));
+    Vector target(weighing.size());
+    for (std::size_t r = 0; r < weighing.size(); ++r) {
+        const std::uint64_t i = weighing[r];
         for (std::uint64_t k = 0; k < numParams; ++k) {
-            step[k] += v[k][l] * projection / (w[l] * size);
+            columns[k][r] = root[i] * x.at(i, k) / size;
         }
+        target[r] = residual[i];
+    }
+    Vector step = DesignFactorisation(std::move(columns)).leastSquares(target, negligibleDirection);
+    for (double& s : step) {
+        s /= size;
     }
     return step;
 }

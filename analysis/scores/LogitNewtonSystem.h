@@ -23,10 +23,6 @@ double accumulateNewtonSystem(const DesignMatrix& x, const Vector& isCase, const
 // solution. Returns false, with the matrix spoilt, at a singular pivot.
 bool solveGaussJordan(Matrix& augmented);
 
-// Whether elimination on the design itself, every subject weighing alike,
-// meets no singular pivot.
-bool designRegular(const DesignMatrix& x, std::uint64_t numSubjects, std::uint64_t numParams);
-
 // The Newton step at beta from the weighted design itself, for a system that
 // elimination finds singular.
 Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta,

@@ -49,5 +49,12 @@ std::string ScoresNotComputableException::message_() const {
     return "The scores cannot be computed: " + reason;
 }
 
+std::string TooManyIterationsException::message_() const {
+    return (boost::format(
+                "VORQ is not suitable for analyzing the data. It requires too many iterations to do the %s.") %
+            required<TagMathOperation>())
+        .str();
+}
+
 } // namespace Vorq
 } // namespace Gwas

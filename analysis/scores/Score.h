@@ -42,11 +42,15 @@ struct Covariate {
 // Why the scores of a trait cannot be computed as finite numbers.
 typedef boost::error_info<struct TagScoresFailureTag, std::string> TagScoresFailure;
 
+// The numerical operation that did not converge.
+typedef boost::error_info<struct TagMathOperationTag, std::string> TagMathOperation;
+
 GWAS_EXCEPTION_CLASS(TooFewSubjectsException, Exception);
 GWAS_EXCEPTION_CLASS(ScoresLackPolymorphismException, Exception);
 // Scores that would not be finite; the trait's name (TagPhenoName) is
 // attached where it is known.
 GWAS_EXCEPTION_CLASS(ScoresNotComputableException, Exception);
+GWAS_EXCEPTION_CLASS(TooManyIterationsException, Exception);
 
 } // namespace Vorq
 } // namespace Gwas

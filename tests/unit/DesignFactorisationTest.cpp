@@ -200,6 +200,40 @@ TEST_P(DesignFactorisationCases, ProjectsOntoTheKeptLeftSingularVectors) {
     }
 }
 
+// The least-squares coefficients give that projection, and lie along the
+// kept right singular vectors only (the solution of least norm).
+TEST_P(DesignFactorisationCases, SolvesForTheCoefficientsOfTheProjection) {
+    std::mt19937 random(13);
+    const Columns columns = GetParam().columns(random);
+    const std::size_t p = columns.size();
+    const DesignFactorisation design(columns);
+    const Vector y = randomVector(columns[0].size(), random);
+    for (const double share : {1e-7, 0.5}) {
+        SCOPED_TRACE("share " + std::to_string(share));
+        const Vector b = design.leastSquares(y, share);
+        ASSERT_EQ(b.size(), p);
+        const Vector projected = design.projection(y, share);
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            double fitted = 0.0;
+            for (std::size_t k = 0; k < p; ++k) {
+                fitted += columns[k][i] * b[k];
+            }
+            EXPECT_NEAR(fitted, projected[i], 1e-12 * largestMagnitude(y)) << "row " << i;
+        }
+        const double largest = *std::max_element(design.singularValues().begin(), design.singularValues().end());
+        for (std::size_t l = 0; l < p; ++l) {
+            if (design.singularValues()[l] > share * largest) {
+                continue;
+            }
+            double along = 0.0;
+            for (std::size_t k = 0; k < p; ++k) {
+                along += design.rightSingularVectors()[k][l] * b[k];
+            }
+            EXPECT_NEAR(along, 0.0, 1e-12 * largestMagnitude(b)) << "dropped vector " << l;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Designs, DesignFactorisationCases, testing::ValuesIn(designCases), CaseName());
 
 } // namespace

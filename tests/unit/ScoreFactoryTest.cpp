@@ -117,6 +117,10 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         "logistic-covariate-spread-small-within-most-subjects",
         "logistic-slowly-converging-tail",
         "logistic-nearly-collinear-covariates",
+        "logistic-covariates-sharing-a-subject-far-out",
+        "logistic-covariates-sharing-a-subject-far-out-unevenly",
+        "logistic-one-value-far-out",
+        "logistic-one-value-very-far-out",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -312,6 +316,15 @@ TEST(ScoreFactoryTest, ScoreKeepsTheTraitsNameSubjectsAndMissingBitsWithThreshol
 
 TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) {
     const float huge = 3e38f;
+    // The first covariate is the sum of the other two rounded to single
+    // precision: elimination in this order meets no small pivot.
+    static const std::vector<std::vector<float>> sumBeforeItsParts = {
+        {70.9988098f, 80.9991913f, 9.00038242f, 99.0028458f, 1.99645448f, 2.00168467f, 9.0005827f, 83.9986877f,
+         2.00145054f, 1.99851108f},
+        {71, 81, 9, 99, 2, 2, 9, 84, 2, 2},
+        {-0.00118754874f, -0.000807001896f, 0.000382744271f, 0.00284783123f, -0.00354548334f, 0.00168467732f,
+         0.000582497742f, -0.00131035817f, 0.00145058765f, -0.00148892729f}};
+    static const std::vector<float> sumTrait = {0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
     struct Row {
         const char* what;
         std::function<void()> action;
@@ -374,6 +387,19 @@ TEST(ScoreFactoryTest, ScoresThatCannotBeComputedEndWithAMessageNamingTheTrait) 
                  sum.push_back(x[i] + z[i]);
              }
              create(covariates({x, z, sum}), *caseCtrl("affected", {1, 0, 1, 0, 0, 1, 1, 0, 0, 1}, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
+         "regression meets a singular system."},
+        {"collinear covariates, the first the sum of the others in single precision",
+         [] {
+             create(covariates(sumBeforeItsParts), *caseCtrl("affected", sumTrait, 0.5f));
+         },
+         "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
+         "regression meets a singular system."},
+        {"collinear covariates, the last the sum of the others in single precision",
+         [] {
+             create(covariates({sumBeforeItsParts[1], sumBeforeItsParts[2], sumBeforeItsParts[0]}),
+                    *caseCtrl("affected", sumTrait, 0.5f));
          },
          "The scores of trait 'affected' cannot be computed: the covariates are collinear, so the logistic "
          "regression meets a singular system."},

@@ -12,7 +12,9 @@
 set.seed(20240611)
 grid <- function(x, step) round(x / step) * step
 
-writeCase <- function(name, kind, y, x) {
+# written: the covariates written to the case file, when they differ from
+# those fitted only where the fit cannot tell them apart.
+writeCase <- function(name, kind, y, x, written = x) {
     x <- as.matrix(x)
     d <- data.frame(y = y, x)
     if (kind == "logistic") {
@@ -29,7 +31,7 @@ writeCase <- function(name, kind, y, x) {
         scale <- max(abs(y), abs(terms), abs(apply(terms, 1, cumsum)))
     }
     lines <- c(sprintf("%s %d %.17g", kind, ncol(x), scale),
-               apply(cbind(y, x, expected), 1, function(r) paste(sprintf("%.17g", r), collapse = " ")))
+               apply(cbind(y, as.matrix(written), expected), 1, function(r) paste(sprintf("%.17g", r), collapse = " ")))
     writeLines(lines, paste0(name, ".txt"))
 }
 
@@ -176,3 +178,29 @@ x2 <- c(1, 2.0000998973846436, 3.0000998973846436, 4, 5.0001001358032227, 6, 7, 
         10.000100135803223, 11.000100135803223, 12, 13, 14.000100135803223, 15, 16.000099182128906,
         17.000099182128906, 18, 19.000099182128906, 20)
 writeCase("logistic-nearly-collinear-covariates", "logistic", y, cbind(x1, x2))
+
+# Two covariates that share one subject's value far out beside ordinary ones:
+# within the other subjects the covariates differ, so they are not collinear.
+y <- c(0, 1, 0, 1, 0, 1, 0)
+a <- c(1e8, 0, 1, 2, 3, 1, 2)
+b <- c(1e8, 0, 0, 1, 3, 2, 2)
+writeCase("logistic-covariates-sharing-a-subject-far-out", "logistic", y, cbind(a, b))
+
+# The same with the far values of two sizes and about 1e-9 of the
+# covariates' spreads left to the other subjects: standardised on the mean and
+# spread, the other subjects differ only in digits that the fit cannot use.
+y <- c(0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1)
+a <- c(16775592960, 38.933269500732422, 27.319705963134766, 5, 44, -49.345146179199219, 84, 63, 48, 59,
+       19.290214538574219, -2.1748206615447998)
+b <- c(12340707328, -26.723360061645508, 72, 87, 26.815134048461914, 28, 0.95063126087188721,
+       -21.966474533081055, -42.521942138671875, 59, 18, 12.90083122253418)
+writeCase("logistic-covariates-sharing-a-subject-far-out-unevenly", "logistic", y, cbind(a, b))
+
+# One value far out beside ordinary ones that overlap: its subject's
+# probability is 1, and the others' do not depend on how far out it is. glm
+# does not converge with the value at 1e10, so the fit is made with it at
+# 100, which gives the same residuals to double precision.
+y <- c(0, 0, 1, 1, 1)
+x <- c(0, 1.5, 1, 2, 100)
+writeCase("logistic-one-value-far-out", "logistic", y, x, c(0, 1.5, 1, 2, 1e10))
+writeCase("logistic-one-value-very-far-out", "logistic", y, x, c(0, 1.5, 1, 2, 1e12))

@@ -1,0 +1,50 @@
+#include "ColumnScale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace Gwas {
+namespace Vorq {
+
+namespace {
+
+// The middle value (the upper one of two).
+double median(Vector& values) {
+    const std::size_t half = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + half, values.end());
+    return values[half];
+}
+
+} // namespace
+
+ColumnScale meanScale(const Vector& values) {
+    double sum = 0.0;
+    for (double v : values) {
+        sum += v;
+    }
+    const double mean = sum / values.size();
+    double sumOfSquares = 0.0;
+    for (double v : values) {
+        const double centred = v - mean;
+        sumOfSquares += centred * centred;
+    }
+    const double spread = std::sqrt(sumOfSquares / values.size());
+    return {mean, spread == 0.0 ? 1.0 : spread};
+}
+
+ColumnScale bulkScale(Vector values) {
+    ColumnScale scale;
+    scale.centre = median(values);
+    for (double& v : values) {
+        v = std::fabs(v - scale.centre);
+    }
+    scale.spread = median(values);
+    if (scale.spread == 0.0) {
+        scale.spread = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    }
+    return scale;
+}
+
+} // namespace Vorq
+} // namespace Gwas

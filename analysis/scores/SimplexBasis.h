@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Matrix.h"
+
+namespace Gwas {
+namespace Vorq {
+
+// The basis of a simplex step, kept as the inverse of the matrix of its
+// columns. It is factored anew at every step: the bases here are only as
+// large as a regression's parameters, so that costs little and carries no
+// error from the steps before.
+class SimplexBasis {
+  public:
+    // columns[k] is the column at basic position k; as many as rows.
+    explicit SimplexBasis(const Matrix& columns);
+
+    // B^-1 v: the basic positions' amounts that make up v.
+    Vector solve(const Vector& v) const;
+
+    // c^T B^-1 for the basic positions' costs c: the prices of the rows.
+    Vector prices(const Vector& costs) const;
+
+  private:
+    Matrix inverse_;
+};
+
+} // namespace Vorq
+} // namespace Gwas
