@@ -137,6 +137,20 @@ void calcScores() {
     std::cout << "Complete calculating scores" << std::endl;
 }
 
+// Scores without negative or without positive mass give no association to
+// find, yet a scan consults their ratio only where some cell holds negative
+// mass: refuse them before any scan, wherever it would run.
+void checkScoresPolymorphic() {
+    for (const boost::shared_ptr<Score>& score : scores) {
+        try {
+            score->ratio();
+        } catch (Gwas::Exception& e) {
+            e << Gwas::TagPhenoName(score->name());
+            throw;
+        }
+    }
+}
+
 void checkProgramOptionsByData() {
     const unsigned int numSubjects = inputData.genotype->numSubjects();
     if (optionGiven("pair") && numSubjects % 2 != 0) {
@@ -166,6 +180,7 @@ int main(int argc, char** argv) {
             calcScores();
         }
         checkProgramOptionsByData();
+        checkScoresPolymorphic();
         checkGpuMemoryForRun();
         createResultFile();
         for (const boost::shared_ptr<Score>& score : scores) {

@@ -1,9 +1,9 @@
 #include "CellSums.h"
 
 #include <algorithm>
-#include <new>
 
 #include "Lanes.h"
+#include "data/GeneralExceptions.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -17,11 +17,12 @@ namespace {
 const float massBound = largestFloatNotAbove(1e-6);
 
 // Positions index the table in 32 bits; a table beyond them could not be
-// held in memory either.
+// held in memory either, so it fails as an allocation that fails.
 std::size_t tableSize(std::size_t numCells, std::uint32_t cellStride) {
     const std::size_t size = (2 * numCells + 1) * cellStride;
     if (size > UINT32_MAX) {
-        throw std::bad_alloc();
+        NoHostMemoryException e;
+        BOOST_THROW_EXCEPTION(e);
     }
     return size;
 }
