@@ -28,18 +28,18 @@ const int refinements = 4;
 
 // Direction l of the standardised design as a relation among the covariates
 // on their own scale.
-Vector relationOnOwnScale(const ScaledDesignColumns& design, const Matrix& v, std::size_t l) {
+Vector relationOnOwnScale(const std::vector<ColumnScale>& scales, const Matrix& v, std::size_t l) {
     const std::size_t numParams = v.size();
     Vector beta(numParams);
     beta[0] = v[0][l];
     for (std::size_t k = 1; k < numParams; ++k) {
-        beta[k] = v[k][l] / design.scales[k].spread;
-        beta[0] -= beta[k] * design.scales[k].centre;
+        beta[k] = v[k][l] / scales[k].spread;
+        beta[0] -= beta[k] * scales[k].centre;
     }
     return beta;
 }
 
-// The covariate that carries most of direction l.
+// The column of the covariate that carries most of direction l.
 std::uint64_t anchorOf(const Matrix& v, std::size_t l) {
     std::uint64_t anchor = 1;
     for (std::uint64_t k = 2; k < v.size(); ++k) {
@@ -52,10 +52,10 @@ std::uint64_t anchorOf(const Matrix& v, std::size_t l) {
 
 } // namespace
 
-bool collinearCovariates(const Covariate& covariates, std::uint64_t numSubjects) {
+std::optional<std::uint64_t> roundingRelationAnchor(const Covariate& covariates, std::uint64_t numSubjects,
+                                                    const std::vector<ColumnScale>& scales,
+                                                    const DesignFactorisation& factorisation) {
     const std::uint64_t numParams = covariates.covariates.size() + 1;
-    ScaledDesignColumns design = scaledDesignColumns(covariates, numSubjects, numParams - 1);
-    const DesignFactorisation factorisation(std::move(design.columns));
     const Vector& w = factorisation.singularValues();
     const Matrix& v = factorisation.rightSingularVectors();
     const double largest = *std::max_element(w.begin(), w.end());
@@ -64,22 +64,28 @@ bool collinearCovariates(const Covariate& covariates, std::uint64_t numSubjects)
         if (!(w[l] <= weakDirection * largest)) {
             continue;
         }
-        Vector beta = relationOnOwnScale(design, v, l);
+        Vector beta = relationOnOwnScale(scales, v, l);
         if (!relations.candidate(beta)) {
             continue;
         }
-        const std::uint64_t anchor = anchorOf(v, l);
+        const std::uint64_t column = anchorOf(v, l);
         for (int pass = 0;; ++pass) {
             if (relations.holdsWithinRounding(beta)) {
-                return true;
+                return column - 1;
             }
             if (pass == refinements) {
                 break;
             }
-            beta = relations.refined(beta, anchor);
+            beta = relations.refined(beta, column);
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool collinearCovariates(const Covariate& covariates, std::uint64_t numSubjects) {
+    ScaledDesignColumns design = scaledDesignColumns(covariates, numSubjects, covariates.covariates.size());
+    const DesignFactorisation factorisation(std::move(design.columns));
+    return roundingRelationAnchor(covariates, numSubjects, design.scales, factorisation).has_value();
 }
 
 } // namespace Vorq

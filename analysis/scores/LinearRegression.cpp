@@ -1,8 +1,13 @@
 #include "LinearRegression.h"
 
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "CollinearCovariates.h"
 #include "DesignFactorisation.h"
-#include "ScaledDesignColumns.h"
 #include "Matrix.h"
+#include "ScaledDesignColumns.h"
 
 namespace Gwas {
 namespace Vorq {
@@ -14,12 +19,7 @@ namespace {
 // them to many digits more than single-precision scores need.
 const double collinearShare = 1e-7;
 
-} // namespace
-
-void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
-                      std::uint64_t numCovariates) {
-    const DesignFactorisation design(scaledDesignColumns(covariates, numSubjects, numCovariates).columns);
-
+void fitScores(const DesignFactorisation& design, const float* values, float* scores, std::uint64_t numSubjects) {
     // The intercept is always kept, so taking the trait's mean off changes no
     // residual; it keeps a large offset of the trait out of the rounding of
     // the projection, whose errors would otherwise scale with the offset
@@ -42,6 +42,29 @@ void calcLinearScores(const float* values, const Covariate& covariates, float* s
     const Vector fitted = design.projection(centred, collinearShare);
     for (std::uint64_t i = 0; i < numSubjects; ++i) {
         scores[i] = static_cast<float>(centred[i] - fitted[i]);
+    }
+}
+
+} // namespace
+
+void calcLinearScores(const float* values, const Covariate& covariates, float* scores, std::uint64_t numSubjects,
+                      std::uint64_t numCovariates) {
+    // A covariate that the others give within rounding, as a total written
+    // beside its parts, spans nothing that they do not: it is left out, so
+    // that the fit is that of the values as written rather than one along
+    // their rounding. Another such relation may remain among the others.
+    Covariate kept = covariates;
+    kept.covariates.resize(numCovariates);
+    for (;;) {
+        ScaledDesignColumns scaled = scaledDesignColumns(kept, numSubjects, kept.covariates.size());
+        const DesignFactorisation design(std::move(scaled.columns));
+        const std::optional<std::uint64_t> redundant =
+            roundingRelationAnchor(kept, numSubjects, scaled.scales, design);
+        if (!redundant) {
+            fitScores(design, values, scores, numSubjects);
+            return;
+        }
+        kept.covariates.erase(kept.covariates.begin() + static_cast<std::ptrdiff_t>(*redundant));
     }
 }
 
