@@ -74,6 +74,18 @@ class BalanceSearch {
         BOOST_THROW_EXCEPTION(e);
     }
 
+    // After balances() has found no balance: a direction b with a . b >= 0,
+    // up to rounding, for every signed row a, the negated prices of the
+    // rows: no subject's column lowers the artificials' sum, so none has a
+    // negative reduced cost, -prices . a.
+    Vector separatingDirection() const {
+        Vector direction(prices_);
+        for (double& d : direction) {
+            d = -d;
+        }
+        return direction;
+    }
+
   private:
     static constexpr std::uint64_t none_ = std::numeric_limits<std::uint64_t>::max();
 
@@ -206,6 +218,32 @@ class BalanceSearch {
     Vector prices_;
 };
 
+// A direction separates when, at every subject, the side of the boundary
+// that it puts the subject on is the subject's own, up to the rounding of
+// the direction itself: evaluated in extended precision, the subject's
+// signed distance from the boundary is not below this share of the
+// direction's length, the rows being of unit length. Subjects on the
+// boundary itself (ties) lie within it.
+const long double boundaryShare = 1e-9L;
+
+bool separates(const DesignMatrix& rows, const Vector& isCase, const Vector& direction) {
+    long double squaredLength = 0.0L;
+    for (double d : direction) {
+        squaredLength += static_cast<long double>(d) * d;
+    }
+    const long double tolerance = boundaryShare * std::sqrt(squaredLength);
+    for (std::uint64_t i = 0; i < rows.numRows(); ++i) {
+        long double combination = 0.0L;
+        for (std::uint64_t k = 0; k < rows.numCols(); ++k) {
+            combination += static_cast<long double>(rows.at(i, k)) * direction[k];
+        }
+        if ((isCase[i] > 0.5 ? combination : -combination) < -tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // Separation does not change when a column is shifted or scaled or a
@@ -214,13 +252,18 @@ class BalanceSearch {
 // bulk and divided by the bulk's spread, so that one value far out beside
 // ordinary ones leaves theirs their own scale, and then each row of unit
 // length, so that the far subject does not dwarf the others in the search's
-// tolerances.
+// tolerances. Separation is called only with a direction that separates
+// these rows, checked on each of them.
 bool separatesCasesFromControls(const Covariate& covariates, const std::vector<ColumnScale>& bulk,
                                 const Vector& isCase, std::uint64_t numSubjects) {
     DesignMatrix rows(covariates, numSubjects, bulk);
     rows.normaliseRows();
     const BalanceColumns columns(rows, isCase);
-    return !BalanceSearch(columns).balances();
+    BalanceSearch search(columns);
+    if (search.balances()) {
+        return false;
+    }
+    return separates(rows, isCase, search.separatingDirection());
 }
 
 } // namespace Vorq

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <limits>
 
 namespace Gwas {
 namespace Vorq {
@@ -14,6 +14,18 @@ double median(Vector& values) {
     const std::size_t half = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + half, values.end());
     return values[half];
+}
+
+// The smallest of the values that is above the bound (the values are not all
+// at or below it).
+double smallestAbove(const Vector& values, double bound) {
+    double smallest = std::numeric_limits<double>::infinity();
+    for (double v : values) {
+        if (v > bound && v < smallest) {
+            smallest = v;
+        }
+    }
+    return smallest;
 }
 
 } // namespace
@@ -41,7 +53,7 @@ ColumnScale bulkScale(Vector values) {
     }
     scale.spread = median(values);
     if (scale.spread == 0.0) {
-        scale.spread = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+        scale.spread = smallestAbove(values, 0.0);
     }
     return scale;
 }

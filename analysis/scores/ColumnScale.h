@@ -18,9 +18,11 @@ struct ColumnScale {
 ColumnScale meanScale(const Vector& values);
 
 // Where the bulk of the values lies and how far they typically lie from it:
-// the median, and the median distance from it, or the mean distance when
-// most values equal the median. One value far out beside ordinary ones
-// changes neither, where it would dwarf the mean and the spread.
+// the median, and the median distance from it, or the smallest distance
+// from it when most values equal the median (as a 0/1 or 0/1/2 covariate's
+// do): the step between its ordinary values. Values far out beside ordinary
+// ones change neither, where they would dwarf the mean and the spread. The
+// values must not all be equal.
 ColumnScale bulkScale(Vector values);
 
 } // namespace Vorq

@@ -128,5 +128,23 @@ Vector DesignFactorisation::leastSquares(const Vector& y, double keptShare) cons
     return b;
 }
 
+Vector DesignFactorisation::normalSolution(const Vector& g, double keptShare) const {
+    const std::size_t p = columns_.size();
+    Vector b(p, 0.0);
+    for (std::size_t l = 0; l < p; ++l) {
+        if (!kept(l, keptShare)) {
+            continue;
+        }
+        double along = 0.0;
+        for (std::size_t k = 0; k < p; ++k) {
+            along += v_[k][l] * g[k];
+        }
+        for (std::size_t k = 0; k < p; ++k) {
+            b[k] += v_[k][l] * along / (w_[l] * w_[l]);
+        }
+    }
+    return b;
+}
+
 } // namespace Vorq
 } // namespace Gwas

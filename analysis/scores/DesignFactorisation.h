@@ -35,6 +35,10 @@ public:
     // norm where Z is collinear.
     Vector leastSquares(const Vector& y, double keptShare) const;
 
+    // (Z^T Z)^+ g along the kept right singular vectors: the solution of the
+    // normal equations for a given right-hand side.
+    Vector normalSolution(const Vector& g, double keptShare) const;
+
 private:
     // Q^T y: its first p entries are y's coordinates along the first p
     // columns of Q, in which the left singular vectors are the columns of

@@ -26,6 +26,15 @@ DesignMatrix::DesignMatrix(const Covariate& covariates, std::uint64_t numSubject
     }
 }
 
+DesignMatrix::DesignMatrix(const DesignMatrix& whole, const std::vector<std::uint64_t>& rows)
+    : numRows_(rows.size()), numCols_(whole.numCols_), scales_(whole.scales_) {
+    values_.reserve(numRows_ * numCols_);
+    for (std::uint64_t row : rows) {
+        const double* from = &whole.values_[row * numCols_];
+        values_.insert(values_.end(), from, from + numCols_);
+    }
+}
+
 void DesignMatrix::normaliseRows() {
     for (std::uint64_t i = 0; i < numRows_; ++i) {
         double* row = &values_[i * numCols_];

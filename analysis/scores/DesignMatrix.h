@@ -17,6 +17,8 @@ namespace Vorq {
 class DesignMatrix {
   public:
     DesignMatrix(const Covariate& covariates, std::uint64_t numSubjects, const std::vector<ColumnScale>& scales);
+    // The given rows of another design, in their order.
+    DesignMatrix(const DesignMatrix& whole, const std::vector<std::uint64_t>& rows);
 
     double at(std::uint64_t row, std::uint64_t col) const { return values_[row * numCols_ + col]; }
     std::uint64_t numRows() const { return numRows_; }

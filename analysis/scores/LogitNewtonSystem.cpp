@@ -131,20 +131,24 @@ bool solveGaussJordan(Matrix& augmented) {
 // value carry nothing that double precision resolves.
 const double negligibleDirection = 1e-11;
 
-// The step is the least-squares solution of the weighted design against the
-// working residuals, (c - p) / sqrt(w): the weighted design is the square
-// root of the information matrix, whose condition is the square root of the
-// system's, so this resolves a direction whose share of the system is far
-// below what elimination on the system can (subjects that alone span it
-// pressed towards 0 or 1, or a covariate whose spread within the subjects
-// that still weigh is small beside its spread overall), and drops only what
-// vanishes beside the largest direction, as a subject whose weight has
-// underflowed does. Householder reflections keep every row's own digits
-// when the rows come largest first, so the rows are sorted by length: a
-// subject far out on several covariates otherwise swamps the others'
-// digits, and its rounding would make up the step.
-Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
-                                std::uint64_t numSubjects) {
+namespace {
+
+// The weighted design, the square root of the information matrix: its rows
+// sqrt(w_i) x_i of the subjects whose weight has not underflowed, longest
+// first, scaled to unit size for the decomposition's absolute thresholds, and
+// factorised; with the working residuals (c_i - p_i) / sqrt(w_i) of the same
+// rows. Householder reflections keep every row's own digits when the rows
+// come largest first, so the rows are sorted by length: a subject far out on
+// several covariates otherwise swamps the others' digits, and its rounding
+// would make up the step.
+struct WeightedDesign {
+    DesignFactorisation factorisation;
+    Vector workingResiduals;
+    double size;
+};
+
+WeightedDesign weightedDesign(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
+                              std::uint64_t numSubjects) {
     const std::uint64_t numParams = beta.size();
     std::vector<std::uint64_t> weighing;
     Vector root(numSubjects, 0.0);
@@ -167,7 +171,6 @@ Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, con
     }
     std::stable_sort(weighing.begin(), weighing.end(),
                      [&](std::uint64_t a, std::uint64_t b) { return length[a] > length[b]; });
-    // Unit size, so that the decomposition's absolute thresholds hold.
     const double size = std::sqrt(sumOfSquares);
     std::vector<Vector> columns(numParams, Vector(weighing.size()));
     Vector target(weighing.size());
@@ -178,9 +181,49 @@ Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, con
         }
         target[r] = residual[i];
     }
-    Vector step = DesignFactorisation(std::move(columns)).leastSquares(target, negligibleDirection);
+    return WeightedDesign{DesignFactorisation(std::move(columns)), std::move(target), size};
+}
+
+} // namespace
+
+// The step is the least-squares solution of the weighted design against the
+// working residuals: the weighted design is the square root of the
+// information matrix, whose condition is the square root of the system's,
+// so this resolves a direction whose share of the system is far below what
+// elimination on the system can (subjects that alone span it pressed
+// towards 0 or 1, or a covariate whose spread within the subjects that still
+// weigh is small beside its spread overall), and drops only what vanishes
+// beside the largest direction, as a subject whose weight has underflowed
+// does.
+Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
+                                std::uint64_t numSubjects) {
+    const WeightedDesign design = weightedDesign(x, isCase, beta, numSubjects);
+    Vector step = design.factorisation.leastSquares(design.workingResiduals, negligibleDirection);
     for (double& s : step) {
-        s /= size;
+        s /= design.size;
+    }
+    return step;
+}
+
+Vector newtonStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta, const Vector& gradient,
+                  std::uint64_t numSubjects) {
+    const std::uint64_t numParams = beta.size();
+    Matrix augmented(numParams, Vector(numParams + 1));
+    accumulateNewtonSystem(x, isCase, beta, numSubjects, augmented);
+    for (std::uint64_t k = 0; k < numParams; ++k) {
+        augmented[k][numParams] = gradient[k];
+    }
+    if (solveGaussJordan(augmented)) {
+        Vector step(numParams);
+        for (std::uint64_t k = 0; k < numParams; ++k) {
+            step[k] = augmented[k][numParams];
+        }
+        return step;
+    }
+    const WeightedDesign design = weightedDesign(x, isCase, beta, numSubjects);
+    Vector step = design.factorisation.normalSolution(gradient, negligibleDirection);
+    for (double& s : step) {
+        s /= design.size * design.size;
     }
     return step;
 }

@@ -28,5 +28,11 @@ bool solveGaussJordan(Matrix& augmented);
 Vector weightedLeastSquaresStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta,
                                 std::uint64_t numSubjects);
 
+// The Newton step at beta for the given gradient: by elimination on the
+// system, or through the weighted design where elimination finds it
+// singular.
+Vector newtonStep(const DesignMatrix& x, const Vector& isCase, const Vector& beta, const Vector& gradient,
+                  std::uint64_t numSubjects);
+
 } // namespace Vorq
 } // namespace Gwas

@@ -9,7 +9,7 @@ namespace Vorq {
 // Gauss-Jordan elimination with partial pivoting on [B | I].
 SimplexBasis::SimplexBasis(const Matrix& columns) {
     const std::size_t size = columns.size();
-    Matrix work(size, Vector(2 * size, 0.0));
+    std::vector<std::vector<long double>> work(size, std::vector<long double>(2 * size, 0.0L));
     for (std::size_t r = 0; r < size; ++r) {
         for (std::size_t k = 0; k < size; ++k) {
             work[r][k] = columns[k][r];
@@ -24,13 +24,13 @@ SimplexBasis::SimplexBasis(const Matrix& columns) {
             }
         }
         std::swap(work[k], work[pivotRow]);
-        const double pivot = work[k][k];
-        for (double& v : work[k]) {
+        const long double pivot = work[k][k];
+        for (long double& v : work[k]) {
             v /= pivot;
         }
         for (std::size_t r = 0; r < size; ++r) {
-            const double f = work[r][k];
-            if (r == k || f == 0.0) {
+            const long double f = work[r][k];
+            if (r == k || f == 0.0L) {
                 continue;
             }
             for (std::size_t c = 0; c < 2 * size; ++c) {
@@ -38,7 +38,7 @@ SimplexBasis::SimplexBasis(const Matrix& columns) {
             }
         }
     }
-    inverse_.assign(size, Vector(size));
+    inverse_.assign(size, std::vector<long double>(size));
     for (std::size_t k = 0; k < size; ++k) {
         for (std::size_t c = 0; c < size; ++c) {
             inverse_[k][c] = work[k][size + c];
@@ -49,9 +49,11 @@ SimplexBasis::SimplexBasis(const Matrix& columns) {
 Vector SimplexBasis::solve(const Vector& v) const {
     Vector result(inverse_.size(), 0.0);
     for (std::size_t k = 0; k < inverse_.size(); ++k) {
+        long double sum = 0.0L;
         for (std::size_t r = 0; r < v.size(); ++r) {
-            result[k] += inverse_[k][r] * v[r];
+            sum += inverse_[k][r] * v[r];
         }
+        result[k] = static_cast<double>(sum);
     }
     return result;
 }
@@ -59,9 +61,11 @@ Vector SimplexBasis::solve(const Vector& v) const {
 Vector SimplexBasis::prices(const Vector& costs) const {
     Vector result(inverse_.size(), 0.0);
     for (std::size_t r = 0; r < inverse_.size(); ++r) {
+        long double sum = 0.0L;
         for (std::size_t k = 0; k < costs.size(); ++k) {
-            result[r] += costs[k] * inverse_[k][r];
+            sum += costs[k] * inverse_[k][r];
         }
+        result[r] = static_cast<double>(sum);
     }
     return result;
 }

@@ -8,7 +8,10 @@ namespace Vorq {
 // The basis of a simplex step, kept as the inverse of the matrix of its
 // columns. It is factored anew at every step: the bases here are only as
 // large as a regression's parameters, so that costs little and carries no
-// error from the steps before.
+// error from the steps before. The inverse is kept in extended precision:
+// nearly collinear covariates (two that differ in their seventh digit at a
+// few subjects) make a basis nearly singular, and its amounts and prices
+// would lose the digits on which overlap and separation turn.
 class SimplexBasis {
   public:
     // columns[k] is the column at basic position k; as many as rows.
@@ -21,7 +24,7 @@ class SimplexBasis {
     Vector prices(const Vector& costs) const;
 
   private:
-    Matrix inverse_;
+    std::vector<std::vector<long double>> inverse_;
 };
 
 } // namespace Vorq

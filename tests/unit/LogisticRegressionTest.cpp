@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,9 +197,10 @@ class DesignDraws {
 
 enum class Outcome { collinear, separated, fitted };
 
-// Every order of the columns: the outcome, and for a fit the scores.
-void expectInEveryOrder(const std::vector<float>& y, std::vector<std::vector<float>> columns, Outcome expected,
-                        const std::vector<float>& expectedScores = {}) {
+// Every order of the columns: the outcome, and for a fit the scores; without
+// an expected outcome, those of the first order.
+void expectInEveryOrder(const std::vector<float>& y, std::vector<std::vector<float>> columns,
+                        std::optional<Outcome> expected, std::vector<float> expectedScores = {}) {
     std::vector<std::size_t> order(columns.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         order[k] = k;
@@ -216,7 +218,13 @@ void expectInEveryOrder(const std::vector<float>& y, std::vector<std::vector<flo
             outcome = std::string(e.what()).find("collinear") != std::string::npos ? Outcome::collinear
                                                                                     : Outcome::separated;
         }
-        ASSERT_EQ(outcome, expected) << "column order starting with " << order[0];
+        if (!expected) {
+            expected = outcome;
+            if (outcome == Outcome::fitted) {
+                expectedScores = scores;
+            }
+        }
+        ASSERT_EQ(outcome, *expected) << "column order starting with " << order[0];
         for (std::size_t i = 0; i < expectedScores.size(); ++i) {
             EXPECT_NEAR(scores[i], expectedScores[i], 1e-6) << "subject " << i;
         }
@@ -335,5 +343,143 @@ TEST(LogisticRegression, SeparatedCovariatesWithASubjectFarOutAreRefusedInEveryO
         columns[0][0] = far;
         columns[1][0] = far * static_cast<float>(draws.uniform(0.5, 2));
         expectInEveryOrder(y, columns, Outcome::separated);
+    }
+}
+
+namespace {
+
+// The scores of a fit that is known to succeed.
+std::vector<float> fitted(const std::vector<float>& y, const std::vector<std::vector<float>>& columns) {
+    std::vector<float> scores(y.size());
+    calcLogitScores(y.data(), ScoreTestData::covariates(columns), scores.data(), y.size(), columns.size());
+    return scores;
+}
+
+// The coefficients of a fit from its scores: the linear predictor ln(p / (1
+// - p)) of each subject, p = y - score, regressed on the design by the normal
+// equations (a handful of columns, all of a few units).
+std::vector<double> coefficients(const std::vector<float>& y, const std::vector<std::vector<float>>& columns,
+                                 const std::vector<float>& scores) {
+    const std::size_t p = columns.size() + 1;
+    std::vector<std::vector<double>> system(p, std::vector<double>(p + 1, 0.0));
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double probability = static_cast<double>(y[i]) - static_cast<double>(scores[i]);
+        std::vector<double> row = {1.0};
+        for (const std::vector<float>& column : columns) {
+            row.push_back(static_cast<double>(column[i]));
+        }
+        for (std::size_t a = 0; a < p; ++a) {
+            for (std::size_t b = 0; b < p; ++b) {
+                system[a][b] += row[a] * row[b];
+            }
+            system[a][p] += row[a] * std::log(probability / (1 - probability));
+        }
+    }
+    for (std::size_t a = 0; a < p; ++a) {
+        for (std::size_t b = 0; b < p; ++b) {
+            if (b != a) {
+                const double f = system[b][a] / system[a][a];
+                for (std::size_t c = a; c <= p; ++c) {
+                    system[b][c] -= f * system[a][c];
+                }
+            }
+        }
+    }
+    std::vector<double> beta(p);
+    for (std::size_t a = 0; a < p; ++a) {
+        beta[a] = system[a][p] / system[a][a];
+    }
+    return beta;
+}
+
+} // namespace
+
+// One or two subjects far out (1e8 to 1e12) on two or three covariates, a
+// 0/1 or 0/1/2 one always among them, each on the side of its own group as
+// the fit of the other subjects has it: the fit puts them at the probability
+// of their group, so the others keep the scores of the fit without them, in
+// every order of the covariates. Such a covariate's bulk has no spread by the
+// median distance; scaled on its whole spread beside the far value, its
+// ordinary contrast was lost.
+TEST(LogisticRegression, SubjectsFarOutOnTheirGroupsSideLeaveTheOthersFit) {
+    DesignDraws draws(20261216);
+    for (int design = 0; design < 40; ++design) {
+        SCOPED_TRACE(design);
+        const std::size_t n = static_cast<std::size_t>(draws.integer(20, 80));
+        const int levels = draws.integer(2, 3);
+        std::vector<std::vector<float>> columns(3);
+        std::vector<float> y;
+        for (std::size_t i = 0; i < n; ++i) {
+            columns[0].push_back(static_cast<float>(draws.integer(0, levels - 1)));
+            columns[1].push_back(draws.ordinary(1));
+            columns[2].push_back(draws.ordinary(draws.integer(0, 3)));
+            const double eta = 0.8 * static_cast<double>(columns[0][i]) - 0.3 * static_cast<double>(columns[1][i]) - 0.5;
+            y.push_back(i < 2 ? static_cast<float>(i) : draws.chance(1 / (1 + std::exp(-eta))) ? 1.0f : 0.0f);
+        }
+        std::vector<float> expected = fitted(y, columns);
+        const std::vector<double> beta = coefficients(y, columns, expected);
+        for (int far = draws.integer(1, 2); far > 0; --far) {
+            const bool isCase = draws.chance(0.5);
+            const double power = draws.uniform(8, 12);
+            const bool onAll = draws.chance(0.5);
+            for (std::size_t k = 0; k < 3; ++k) {
+                float value = columns[k][static_cast<std::size_t>(draws.integer(0, static_cast<int>(n) - 1))];
+                if (k < 2 || onAll) {
+                    const double side = (beta[k + 1] > 0) == isCase ? 1.0 : -1.0;
+                    value = static_cast<float>(side * std::pow(10.0, power) * draws.uniform(0.5, 2));
+                }
+                columns[k].push_back(value);
+            }
+            y.push_back(isCase ? 1.0f : 0.0f);
+            expected.push_back(0.0f);
+        }
+        expectInEveryOrder(y, columns, Outcome::fitted, expected);
+    }
+}
+
+// Designs of users' reports, against their exact fits: a 0/1 covariate with
+// a control far out; a 0/1 covariate and a measurement with one subject far
+// out on both (R's glm agrees); two covariates equal but for a few units of
+// their seventh digit at two subjects beside an age, not separated (with
+// fitted probabilities from 0.011 to 0.9987), once refused as separated in
+// one order of its covariates.
+TEST(LogisticRegression, ReportedDesignsGiveTheirExactFitsInEveryOrder) {
+    expectInEveryOrder({0, 1, 0, 0, 1, 0, 0}, {{1, 1, -7.71628007e11f, 0, 0, 0, 0}}, Outcome::fitted,
+                       {-0.5f, 0.5f, 0.0f, -0.25f, 0.75f, -0.25f, -0.25f});
+    expectInEveryOrder({1, 0, 0, 0, 0}, {{3.97f, 3.6f, 3.1f, 2.39f, 1.19594e9f}, {0, 1, 0, 0, -1.34721e9f}},
+                       Outcome::fitted, {0.679475888f, -0.462023348f, -0.147011501f, -0.0704410381f, -3.4e-10f});
+    expectInEveryOrder({0, 1, 0, 1, 0, 1, 0},
+                       {{-0.6796725f, 0.5249513f, 0.600716f, -0.3101405f, -1.276195f, 1.25266f, -0.5677881f},
+                        {-0.6796717f, 0.5249514f, 0.600716f, -0.3101405f, -1.276195f, 1.25266f, -0.5677881f},
+                        {37, 20, 30, 78, 65, 66, 25}},
+                       Outcome::fitted,
+                       {-0.0942683215f, 0.612744089f, -0.639379146f, 0.162581766f, -0.0320001623f, 0.00134168068f,
+                        -0.0110199072f});
+}
+
+// Two covariates equal but for 1 to 8 units of their seventh digit at one to
+// three subjects, beside an age: one verdict, and for a fit the same scores,
+// in every order of the covariates. The elimination of the separation search
+// followed the order of its columns, and with it the digits it lost.
+TEST(LogisticRegression, NearlyEqualCovariatesGetOneVerdictInEveryOrder) {
+    DesignDraws draws(31);
+    for (int design = 0; design < 100; ++design) {
+        SCOPED_TRACE(design);
+        const std::size_t n = static_cast<std::size_t>(draws.integer(7, 40));
+        std::vector<std::vector<float>> columns(3, std::vector<float>(n));
+        const std::vector<float> y = someCasesAndControls(draws, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            columns[0][i] = static_cast<float>(draws.uniform(-2, 2));
+            columns[1][i] = columns[0][i];
+            columns[2][i] = static_cast<float>(draws.integer(18, 80));
+        }
+        for (int differing = draws.integer(1, 3); differing > 0; --differing) {
+            // Units of the seventh significant digit of a value of 1 to 2.
+            const std::size_t i = static_cast<std::size_t>(draws.integer(0, static_cast<int>(n) - 1));
+            const double value = draws.uniform(1, 2) * (draws.chance(0.5) ? 1 : -1);
+            columns[0][i] = static_cast<float>(value);
+            columns[1][i] = static_cast<float>(value + draws.integer(-8, 8) * 1e-6);
+        }
+        expectInEveryOrder(y, columns, std::nullopt);
     }
 }

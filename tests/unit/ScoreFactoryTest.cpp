@@ -21,7 +21,8 @@ using ScoreTestData::quantitative;
 
 namespace {
 
-// A case file written by tests/data/scores/reference.R.
+// A case file written by tests/data/scores/reference.R, or by
+// exact-reference.py there for designs beyond what R's glm fits.
 struct ReferenceCase {
     std::string kind;
     std::size_t numCovariates = 0;
@@ -98,7 +99,7 @@ std::string messageOf(const std::function<void()>& action) {
 // half a float ulp of a value within the scale of the case; the tolerance of
 // p float ulps of the scale (p = covariates + 1) leaves room for the
 // double-precision fits, which add far less.
-TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
+TEST(ScoreFactoryTest, ResidualsAgreeWithReferences) {
     const char* const names[] = {
         "linear-one-covariate",
         "linear-several-covariates",
@@ -121,6 +122,10 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithR) {
         "logistic-covariates-sharing-a-subject-far-out-unevenly",
         "logistic-one-value-far-out",
         "logistic-one-value-very-far-out",
+        "logistic-subjects-far-out-on-indicators",
+        "logistic-subject-far-out-held-near-its-side",
+        "logistic-nearly-equal-covariates-alone",
+        "logistic-nearly-equal-covariates-after-age",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
