@@ -171,9 +171,11 @@ WeightedDesign weightedDesign(const DesignMatrix& x, const Vector& isCase, const
     }
     std::stable_sort(weighing.begin(), weighing.end(),
                      [&](std::uint64_t a, std::uint64_t b) { return length[a] > length[b]; });
-    const double size = std::sqrt(sumOfSquares);
-    std::vector<Vector> columns(numParams, Vector(weighing.size()));
-    Vector target(weighing.size());
+    // Without any weight the design is none, and no direction is kept; rows
+    // of zeros make up a design at least as tall as it is wide.
+    const double size = sumOfSquares > 0.0 ? std::sqrt(sumOfSquares) : 1.0;
+    std::vector<Vector> columns(numParams, Vector(std::max<std::size_t>(weighing.size(), numParams), 0.0));
+    Vector target(columns[0].size(), 0.0);
     for (std::size_t r = 0; r < weighing.size(); ++r) {
         const std::uint64_t i = weighing[r];
         for (std::uint64_t k = 0; k < numParams; ++k) {

@@ -46,26 +46,26 @@ SimplexBasis::SimplexBasis(const Matrix& columns) {
     }
 }
 
-Vector SimplexBasis::solve(const Vector& v) const {
-    Vector result(inverse_.size(), 0.0);
+ExtendedVector SimplexBasis::solve(const Vector& v) const {
+    ExtendedVector result(inverse_.size(), 0.0L);
     for (std::size_t k = 0; k < inverse_.size(); ++k) {
         long double sum = 0.0L;
         for (std::size_t r = 0; r < v.size(); ++r) {
             sum += inverse_[k][r] * v[r];
         }
-        result[k] = static_cast<double>(sum);
+        result[k] = sum;
     }
     return result;
 }
 
-Vector SimplexBasis::prices(const Vector& costs) const {
-    Vector result(inverse_.size(), 0.0);
+ExtendedVector SimplexBasis::prices(const Vector& costs) const {
+    ExtendedVector result(inverse_.size(), 0.0L);
     for (std::size_t r = 0; r < inverse_.size(); ++r) {
         long double sum = 0.0L;
         for (std::size_t k = 0; k < costs.size(); ++k) {
             sum += costs[k] * inverse_[k][r];
         }
-        result[r] = static_cast<double>(sum);
+        result[r] = sum;
     }
     return result;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "Matrix.h"
 
 namespace Gwas {
 namespace Vorq {
+
+// The amounts and prices of a basis, in extended precision.
+typedef std::vector<long double> ExtendedVector;
 
 // The basis of a simplex step, kept as the inverse of the matrix of its
 // columns. It is factored anew at every step: the bases here are only as
@@ -18,10 +23,10 @@ class SimplexBasis {
     explicit SimplexBasis(const Matrix& columns);
 
     // B^-1 v: the basic positions' amounts that make up v.
-    Vector solve(const Vector& v) const;
+    ExtendedVector solve(const Vector& v) const;
 
     // c^T B^-1 for the basic positions' costs c: the prices of the rows.
-    Vector prices(const Vector& costs) const;
+    ExtendedVector prices(const Vector& costs) const;
 
   private:
     std::vector<std::vector<long double>> inverse_;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "ScoreTestData.h"
+#include "analysis/scores/DesignMatrix.h"
 #include "analysis/scores/LogisticRegression.h"
+#include "analysis/scores/LogitNewtonSystem.h"
 
 using Gwas::Vorq::calcLogitScores;
 
@@ -90,6 +92,18 @@ TEST(LogisticRegression, SeparatingCovariatesAreRefusedAndOverlappingOnesFitted)
         {"two covariates, one an indicator of the only subject far out on the other",
          {1, 1, 0, 1, 1},
          {{-1.03622377f, -0.547706723f, -0.0348195806f, -1.35381197e9f, 1.99483001f}, {0, 0, 0, 1, 0}},
+         true},
+        {"two subjects far out on one side of a measurement, a case and a control, separated only in digits "
+         "a trillion times below their far values",
+         {0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 1},
+         {{1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 2, 1, 1, 1, 0},
+          {0.42f, -0.04f, 0.04f, 0.51f, -0.37f, -4.29335041e11f, -0.46f, -0.04f, -6.94466381e11f, -0.43f, 0.02f,
+           -0.35f, -0.11f, -0.33f, -0.19f, 0.04f, 0.45f, -0.05f, -0.16f},
+          {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 0},
+          {0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 1, 0, 1, 1, 1, 1, 1},
+          {48, 66, 72, 71, 36, 63, 59, 71, 53, 49, 66, 20, 63, 63, 40, 64, 67, 37, 31},
+          {11.5f, 14.6f, 13.0f, 11.4f, 13.2f, 13.7f, 13.0f, 10.8f, 14.2f, 11.1f, 14.6f, 14.2f, 10.8f, 13.9f, 12.7f,
+           10.8f, 14.4f, 11.0f, 11.1f}},
          true},
         {"one covariate, a strong effect with some overlap",
          {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1},
@@ -482,4 +496,18 @@ TEST(LogisticRegression, NearlyEqualCovariatesGetOneVerdictInEveryOrder) {
         }
         expectInEveryOrder(y, columns, std::nullopt);
     }
+}
+
+// Coefficients that put every subject beyond the range of the exponential,
+// as a fit running off along a separating direction does: no subject weighs,
+// and the step from the weighted design is none rather than a read past its
+// rows.
+TEST(LogisticRegression, AStepWhereNoSubjectWeighsIsNone) {
+    const std::vector<float> y = {1, 0, 1, 0, 1};
+    const Gwas::Vorq::Covariate covariates = ScoreTestData::covariates({{1, -1, 2, -2, 3}, {0.5f, -0.5f, 1, -1, 2}});
+    const Gwas::Vorq::DesignMatrix x(covariates, y.size(),
+                                     std::vector<Gwas::Vorq::ColumnScale>(3, Gwas::Vorq::ColumnScale{0.0, 1.0}));
+    const std::vector<double> isCase(y.begin(), y.end());
+    const std::vector<double> beta = {0.0, 1e6, 1e6};
+    EXPECT_EQ(Gwas::Vorq::weightedLeastSquaresStep(x, isCase, beta, y.size()), std::vector<double>(3, 0.0));
 }

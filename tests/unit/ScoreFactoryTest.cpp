@@ -124,6 +124,7 @@ TEST(ScoreFactoryTest, ResidualsAgreeWithReferences) {
         "logistic-one-value-very-far-out",
         "logistic-subjects-far-out-on-indicators",
         "logistic-subject-far-out-held-near-its-side",
+        "logistic-far-case-and-control-on-one-side",
         "logistic-nearly-equal-covariates-alone",
         "logistic-nearly-equal-covariates-after-age",
     };
